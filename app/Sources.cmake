@@ -1,0 +1,12 @@
+target_sources(tracker_app PRIVATE
+  app/core/Clicks.cpp
+  app/core/SharedState.cpp
+  app/core/SongModel.cpp
+  app/core/SoundEngine.cpp
+  app/core/UndoHistory.cpp
+  app/editor/Editor.cpp
+  app/engine/Sequencer.cpp
+  app/engine/WaveSet.cpp
+  app/screen/Font.cpp
+  app/screen/Screen.cpp
+)

@@ -1,0 +1,55 @@
+// Song contents, cell decoding and instrument record access.
+#include "app/core/SongModel.h"
+
+#include <cassert>
+
+Song song;
+
+void FillEmptyColumns(TrackColumns& columns) {
+    for (int k = 0; k < kTrackColumnCount; ++k) columns[k].fill(EmptyCellOf(k));
+}
+
+void ResetSongModel() {
+    FillEmptyColumns(song.columns);
+    song.orderList.fill(0);
+    song.songLengthRows = kRowsPerPattern;
+    song.speed = 4;
+    song.instrumentTable.fill(0);
+    for (auto& name : song.instrumentNames) name.clear();
+}
+
+TrackColumn& Column(ColumnKind kind, int channel) {
+    assert(channel >= 1 && channel <= kChannelCount && "channels are numbered from 1");
+    return song.columns[ColumnIndex(kind, channel)];
+}
+
+int DecodeNoteChar(char16_t cell) {
+    static constexpr char16_t kNotes[] = u"ysxdcvgbhnjmq2w3er5t6z7ui9o0p";
+    for (int code = 0; kNotes[code] != 0; ++code) {
+        if (kNotes[code] == cell) return code;
+    }
+    switch (cell) {
+        case u'+': return kNoteSlideDown;
+        case u'<': return kNoteOff;
+        case u'#': return kNoteSlideUp;
+        case u'-': return kNotePatternBreak;
+        case u'.': return kNoteEmpty;
+        default: return 0;
+    }
+}
+
+int DecodeNoteCell(const TrackColumn& column, int cellIndex) { return DecodeNoteChar(column[cellIndex]); }
+
+int DecodeOctaveCell(char16_t cell) { return (cell >= u'0' && cell <= u'9') ? cell - u'0' : 0; }
+
+int DecodeHexCell(char16_t cell) {
+    if (cell >= u'a' && cell <= u'f') return cell - u'a' + 10;
+    if (cell >= u'A' && cell <= u'F') return cell - u'A' + 10;
+    return DecodeOctaveCell(cell);
+}
+
+int32_t& InstrumentValue(int instrument, InstrumentField field) {
+    int index = instrument * kInstrumentFieldCount + static_cast<int>(field);
+    assert(index >= 0 && index < kInstrumentTableSize && "instrument record outside the table");
+    return song.instrumentTable[index];
+}

@@ -1,0 +1,6 @@
+// Pattern editing input.
+#include "app/editor/Editor.h"
+
+void EditorUpdate() {}
+
+void ResetEditorState() {}

@@ -1,0 +1,6 @@
+// Sequencer row step and tick counting.
+#include "app/engine/Sequencer.h"
+
+void PlayerTick() {}
+
+void ResetVoices() {}

@@ -1,0 +1,42 @@
+// One pass of the host's frame loop, apart from GLFW so its timing can be driven by a test clock.
+#pragma once
+
+// What a pass needs from the host. Time is in seconds on the host's clock.
+class LoopHost {
+public:
+    virtual ~LoopHost() = default;
+    virtual double now() = 0;
+    virtual void sleepMilliseconds(int ms) = 0;
+    virtual void renderAndSwap() = 0;
+    virtual void pollEvents() = 0;
+    virtual void runUpdate() = 0;
+};
+
+constexpr int kMaxUpdatesPerPass = 4;
+
+// The Update schedule: `updateFrequency` Updates per second, caught up by at most four Updates a pass.
+class FrameScheduler {
+public:
+    // Stores the frequency and drops the schedule; the next pass schedules from the current time.
+    void setUpdateFrequency(int hz);
+
+    // Render, sleep until the next scheduled Update, poll events, then the Updates that are due:
+    //
+    //   frequency 0     one Update, no sleeping
+    //   not scheduled   schedule from now, then as below
+    //   scheduled       Update, advance the schedule by one period, stop once it is ahead of the clock;
+    //                   after the fourth Update the schedule is dropped, so a stall is never replayed
+    //
+    // An Update that changes the frequency ends the pass's catch-up.
+    // Returns the number of Updates run.
+    int runPass(LoopHost& host);
+
+    int updateFrequency() const { return updateFrequency_; }
+    double updatePeriod() const { return updatePeriod_; }
+    double nextUpdateTime() const { return nextUpdateTime_; }
+
+private:
+    int updateFrequency_ = 0;
+    double updatePeriod_ = 0;
+    double nextUpdateTime_ = 0;  // 0 = not scheduled
+};

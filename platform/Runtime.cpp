@@ -1,0 +1,113 @@
+// Runtime error reporting and the debug stop. It also runs inside crash-signal handlers, so it writes
+// and reads with the plain system calls and keeps no state.
+#include "platform/Runtime.h"
+
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+void WriteAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        ssize_t written = ::write(fd, data, size);
+        if (written <= 0) return;
+        data += written;
+        size -= static_cast<size_t>(written);
+    }
+}
+
+void WriteString(int fd, const char* text) { WriteAll(fd, text, std::strlen(text)); }
+
+[[noreturn]] void ExitProcess(int status) {
+    std::fflush(nullptr);
+    ::_exit(status);
+}
+
+// Reads one line of at most 255 characters from standard input. Returns false at the end of input or for a
+// line without a newline.
+bool ReadDebugLine(char (&line)[256]) {
+    size_t length = 0;
+    for (;;) {
+        char c;
+        ssize_t got = ::read(STDIN_FILENO, &c, 1);
+        if (got <= 0) return false;
+        if (c == '\n') break;
+        if (length < sizeof(line) - 1) line[length++] = c;
+    }
+    line[length] = 0;
+    return true;
+}
+
+void CrashHandler(int signalNumber) { raiseRuntimeError(SignalMessage(signalNumber)); }
+
+}  // namespace
+
+void printLine(std::u16string_view text) { printLine(std::string_view(EncodeUtf8(text))); }
+
+void printLine(std::string_view asciiText) {
+    std::fwrite(asciiText.data(), 1, asciiText.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+void raiseRuntimeError(std::string_view message) {
+    if (message.empty()) ExitProcess(0);
+    std::fflush(stdout);
+    std::string report = "Kelvaron Runtime Error : ";
+    report.append(message);
+    report += "\n\n";  // the error line, then the call-stack text, which is always empty
+    for (;;) {
+        WriteAll(STDOUT_FILENO, report.data(), report.size());
+        // The debug stop: a debugger attached to standard input may answer; without one the input ends.
+        WriteString(STDERR_FILENO, "{{~~(null)~~}}\n\n");
+        bool reportAgain = false;
+        while (!reportAgain) {
+            char line[256];
+            if (!ReadDebugLine(line)) ExitProcess(-1);
+            switch (line[0]) {
+                case '?':
+                case '@':  // an object dump request; there is no debugger context to describe
+                    break;
+                case 'r': case 's': case 'e': case 'l':
+                    reportAgain = true;
+                    break;
+                case 'q':
+                    ExitProcess(0);
+                default:
+                    WriteString(STDOUT_FILENO, "????? ");
+                    WriteString(STDOUT_FILENO, line);
+                    WriteString(STDOUT_FILENO, " ?????");
+                    ExitProcess(-1);
+            }
+        }
+    }
+}
+
+void endProgram() { raiseRuntimeError({}); }
+
+void reportUncaughtException() {
+    printLine(std::string_view("Kelvaron Runtime Error : Uncaught Kelvaron Exception"));
+    ExitProcess(-1);
+}
+
+const char* SignalMessage(int signalNumber) {
+    switch (signalNumber) {
+        case SIGSEGV: return "Memory access violation";
+        case SIGILL: return "Illegal instruction";
+        case SIGFPE: return "Floating point exception";
+        default: return "Unknown signal";
+    }
+}
+
+void InstallCrashHandlers() {
+    for (int signalNumber : {SIGSEGV, SIGILL, SIGFPE}) std::signal(signalNumber, CrashHandler);
+}
+
+std::string GlfwErrorLine(int code, const char* description) {
+    return "GLFW Error: err=" + std::to_string(code) + ", msg=" + (description ? description : "(null)");
+}

@@ -1,0 +1,186 @@
+// GLFW host: window creation, the callbacks that feed the input state, and the frame loop.
+#include "platform/glfw/GlfwHost.h"
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "platform/Devices.h"
+#include "platform/Runtime.h"
+
+int contextGeneration = 0;
+
+namespace {
+
+ZRGlfwGame* currentGlfwHost = nullptr;
+
+// Runs one of the bridge's operations; an exception escaping from the application ends the program with
+// the uncaught-exception report.
+template <typename Operation>
+void Guarded(Operation&& operation) {
+    try {
+        operation();
+    } catch (...) {
+        reportUncaughtException();
+    }
+}
+
+void KeyCallback(GLFWwindow*, int key, int, int action, int) {
+    int code = ProgramKeyFromGlfw(key);
+    if (code == 0) return;
+    if (action == GLFW_RELEASE) {
+        currentGlfwHost->deliverKeyEvent(KeyEventKind::KeyRelease, code);
+        return;
+    }
+    currentGlfwHost->deliverKeyEvent(KeyEventKind::KeyPress, code);
+    if (int typed = TypedCharOfKey(code)) currentGlfwHost->deliverKeyEvent(KeyEventKind::TypedChar, typed);
+}
+
+void CharCallback(GLFWwindow*, unsigned int codePoint) {
+    currentGlfwHost->deliverKeyEvent(KeyEventKind::TypedChar, static_cast<int>(codePoint));
+}
+
+void MouseButtonCallback(GLFWwindow* window, int button, int action, int) {
+    if (button > 2 || action == GLFW_REPEAT) return;
+    double x = 0, y = 0;
+    glfwGetCursorPos(window, &x, &y);
+    auto kind = action == GLFW_PRESS ? MouseEventKind::ButtonPress : MouseEventKind::ButtonRelease;
+    currentGlfwHost->deliverMouseEvent(kind, button, static_cast<float>(x), static_cast<float>(y));
+}
+
+void CursorPosCallback(GLFWwindow*, double x, double y) {
+    currentGlfwHost->deliverMouseEvent(MouseEventKind::Move, 0, static_cast<float>(x), static_cast<float>(y));
+}
+
+void ScrollCallback(GLFWwindow*, double, double) {
+    currentGlfwHost->deliverMouseEvent(MouseEventKind::Scroll, 0, 0, 0);
+}
+
+// The close button never just closes the window: it becomes the close key, which ends the program.
+void WindowCloseCallback(GLFWwindow* window) {
+    glfwSetWindowShouldClose(window, GLFW_FALSE);
+    currentGlfwHost->deliverKeyEvent(KeyEventKind::KeyPress, KeyCode::kCloseKey);
+    currentGlfwHost->deliverKeyEvent(KeyEventKind::KeyRelease, KeyCode::kCloseKey);
+}
+
+void WindowSizeCallback(GLFWwindow*, int width, int height) { currentGlfwHost->resized(width, height); }
+
+}  // namespace
+
+ZRGlfwGame* CurrentGlfwHost() { return currentGlfwHost; }
+
+ZRGlfwGame::ZRGlfwGame() {
+    currentGlfwHost = this;
+    SetCurrentHost(this);
+    if (const GLFWvidmode* mode = glfwGetVideoMode(glfwGetPrimaryMonitor())) {
+        desktopMode_ = {mode->width, mode->height, mode->redBits, mode->greenBits, mode->blueBits, mode->refreshRate};
+    }
+}
+
+std::unique_ptr<NxGraphics> ZRGlfwGame::createGraphics() { return CreateGlGraphics(windowWidth_, windowHeight_); }
+
+std::unique_ptr<NxAudio> ZRGlfwGame::createAudio() { return CreateAlAudio(); }
+
+void ZRGlfwGame::openWindow(int width, int height, int windowFlags) {
+    if (window_) {
+        for (int key = 0; key <= GLFW_KEY_LAST; ++key) {
+            int code = ProgramKeyFromGlfw(key);
+            if (code != 0 && glfwGetKey(window_, key) == GLFW_PRESS) deliverKeyEvent(KeyEventKind::KeyRelease, code);
+        }
+        glfwDestroyWindow(window_);
+        window_ = nullptr;
+    }
+    auto flag = [windowFlags](int f) { return (windowFlags & f) ? GLFW_TRUE : GLFW_FALSE; };
+    glfwDefaultWindowHints();
+    glfwWindowHint(GLFW_RED_BITS, 8);
+    glfwWindowHint(GLFW_GREEN_BITS, 8);
+    glfwWindowHint(GLFW_BLUE_BITS, 8);
+    glfwWindowHint(GLFW_ALPHA_BITS, 8);
+    glfwWindowHint(GLFW_DEPTH_BITS, (windowFlags & kWindowDepthBuffer) ? 32 : 0);
+    glfwWindowHint(GLFW_STENCIL_BITS, (windowFlags & kWindowStencilBuffer) ? 8 : 0);
+    glfwWindowHint(GLFW_RESIZABLE, flag(kWindowResizable));
+    glfwWindowHint(GLFW_DECORATED, flag(kWindowDecorated));
+    glfwWindowHint(GLFW_FLOATING, flag(kWindowFloating));
+    glfwWindowHint(GLFW_VISIBLE, flag(kWindowFullscreen));
+    glfwWindowHint(GLFW_DOUBLEBUFFER, (windowFlags & kWindowSingleBuffer) ? GLFW_FALSE : GLFW_TRUE);
+    glfwWindowHint(GLFW_SAMPLES, 0);
+    glfwWindowHint(GLFW_REFRESH_RATE, 60);
+
+    if (windowFlags & kWindowFullscreen) {
+        int monitorCount = 0;
+        GLFWmonitor** monitors = glfwGetMonitors(&monitorCount);
+        int index = (windowFlags & kWindowSecondMonitor) ? 1 : 0;
+        if (index >= monitorCount) index = monitorCount - 1;
+        GLFWmonitor* monitor = monitorCount > 0 ? monitors[index] : nullptr;
+        window_ = glfwCreateWindow(width, height, kWindowTitle, monitor, nullptr);
+    } else {
+        window_ = glfwCreateWindow(width, height, kWindowTitle, nullptr, nullptr);
+        if (window_) {
+            glfwSetWindowPos(window_, (desktopMode_[0] - width) / 2, (desktopMode_[1] - height) / 2);
+            glfwShowWindow(window_);
+        }
+    }
+    if (!window_) {
+        printLine(std::string_view("glfwCreateWindow FAILED!"));
+        std::abort();
+    }
+    ++contextGeneration;
+    windowWidth_ = width;
+    windowHeight_ = height;
+    glfwMakeContextCurrent(window_);
+    if (swapInterval_ >= 0) glfwSwapInterval(swapInterval_);
+
+    glfwSetKeyCallback(window_, KeyCallback);
+    glfwSetCharCallback(window_, CharCallback);
+    glfwSetMouseButtonCallback(window_, MouseButtonCallback);
+    glfwSetScrollCallback(window_, ScrollCallback);
+    glfwSetCursorPosCallback(window_, CursorPosCallback);
+    glfwSetWindowCloseCallback(window_, WindowCloseCallback);
+    glfwSetWindowSizeCallback(window_, WindowSizeCallback);
+}
+
+void ZRGlfwGame::startApplication() {
+    if (started_) return;
+    started_ = true;
+    Guarded([] { CurrentDelegate()->onStart(); });
+}
+
+void ZRGlfwGame::runUpdates() {
+    if (started_) Guarded([] { CurrentDelegate()->onUpdate(); });
+}
+
+void ZRGlfwGame::runRender() {
+    if (started_) Guarded([] { CurrentDelegate()->onRender(); });
+}
+
+void ZRGlfwGame::deliverKeyEvent(KeyEventKind kind, int code) {
+    if (started_) Guarded([&] { CurrentDelegate()->onKey(kind, code); });
+}
+
+void ZRGlfwGame::deliverMouseEvent(MouseEventKind kind, int button, float x, float y) {
+    if (started_) Guarded([&] { CurrentDelegate()->onMouse(kind, button, x, y); });
+}
+
+double ZRGlfwGame::now() { return glfwGetTime(); }
+
+void ZRGlfwGame::sleepMilliseconds(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+void ZRGlfwGame::renderAndSwap() {
+    runRender();
+    glfwSwapBuffers(window_);
+}
+
+void ZRGlfwGame::pollEvents() {
+    glfwPollEvents();
+    // Focus is read but changes nothing: music and drawing go on in the background.
+    (void)glfwGetWindowAttrib(window_, GLFW_FOCUSED);
+}
+
+void ZRGlfwGame::runMainLoop() {
+    openWindow(kWindowWidth, kWindowHeight, kWindowDecorated);
+    startApplication();
+    while (!glfwWindowShouldClose(window_)) scheduler_.runPass(*this);
+}

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the tracker needs to build, run and test, and only those that are missing.
+# Usage: scripts/install-deps.sh run|test
+set -euo pipefail
+
+build_pkgs=(g++ cmake make pkg-config libglfw3-dev libopenal-dev libstb-dev libgtk-3-dev libgl1-mesa-dri
+            libgl-dev)
+run_pkgs=(libopenal1)
+test_pkgs=(libgtest-dev libbenchmark-dev xvfb xauth xfonts-base xdotool x11-utils x11-apps imagemagick
+           libx11-dev clang)
+
+want=("${build_pkgs[@]}" "${run_pkgs[@]}")
+if [ "${1:-run}" = test ]; then want+=("${test_pkgs[@]}"); fi
+
+missing=()
+for p in "${want[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+line="apt-get install -y --no-install-recommends ${missing[*]}"
+if [ "$(id -u)" != 0 ]; then
+  echo "Missing packages. Run as root:"
+  echo "  apt-get update && $line"
+  exit 1
+fi
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -o DPkg::Lock::Timeout=600 >/dev/null
+apt-get install -y -o DPkg::Lock::Timeout=600 --no-install-recommends "${missing[@]}"

@@ -1,0 +1,18 @@
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+# Unit tests: the application and the device-free platform code against fakes. No window, no sound.
+add_executable(tracker_tests
+  tests/core/ClicksTest.cpp
+  tests/core/SongModelTest.cpp
+  tests/core/TransportTest.cpp
+  tests/platform/FrameLoopTest.cpp
+  tests/platform/InputDeviceTest.cpp
+)
+target_include_directories(tracker_tests PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(tracker_tests PRIVATE tracker_app GTest::gtest_main)
+gtest_discover_tests(tracker_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS unit)
+
+if(TRACKER_BUILD_DEVICES)
+  include(tests/e2e/E2e.cmake)
+endif()

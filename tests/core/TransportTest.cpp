@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include "app/core/Layout.h"
+#include "app/core/SharedState.h"
+#include "app/core/SongModel.h"
+#include "tests/fakes/AppFixture.h"
+
+class Transport : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        RunCreate();
+    }
+};
+
+TEST_F(Transport, StartsInStandby) {
+    EXPECT_EQ(transportMode, TransportMode::Standby);
+    EXPECT_EQ(statusText, u"Standby...");
+    EXPECT_EQ(layoutLabel, u"DE");
+    EXPECT_EQ(cursorLine, 1);
+    EXPECT_EQ(cursorColumn, 1);
+}
+
+// One row per key sequence: the mode and status text after each key, starting from Standby.
+struct TransportCase {
+    const char* name;
+    std::vector<int> keys;
+    TransportMode mode;
+    std::u16string status;
+};
+
+TEST_F(Transport, KeysSwitchModesAsTheTransitionTableSays) {
+    const std::vector<TransportCase> cases = {
+        {"Space enters Editing", {KeyCode::kSpace}, TransportMode::Editing, u"Editing..."},
+        {"Space twice returns to Standby", {KeyCode::kSpace, KeyCode::kSpace}, TransportMode::Standby, u"Standby..."},
+        {"F2 plays from Standby", {KeyCode::F(2)}, TransportMode::Playing, u"Playing..."},
+        {"F1 plays from Editing", {KeyCode::kSpace, KeyCode::F(1)}, TransportMode::Playing, u"Playing..."},
+        {"F2 stops playback", {KeyCode::F(2), KeyCode::F(2)}, TransportMode::Standby, u"Standby..."},
+        {"F1 stops playback", {KeyCode::F(1), KeyCode::F(1)}, TransportMode::Standby, u"Standby..."},
+        {"Space stops playback", {KeyCode::F(2), KeyCode::kSpace}, TransportMode::Standby, u"Standby..."},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        for (int key : c.keys) {
+            Hit(key);
+            RunUpdate();
+        }
+        RunUpdate();  // entering Playing shows its status from the next Update
+        EXPECT_EQ(transportMode, c.mode) << c.name;
+        EXPECT_EQ(statusText, c.status) << c.name;
+    }
+}
+
+TEST_F(Transport, PlayingStatusAppearsOneUpdateAfterTheKey) {
+    Hit(KeyCode::F(2));
+    RunUpdate();
+    EXPECT_EQ(transportMode, TransportMode::Playing);
+    EXPECT_EQ(statusText, u"Standby...");
+    RunUpdate();
+    EXPECT_EQ(statusText, u"Playing...");
+}
+
+TEST_F(Transport, F1PlaysFromTheStartAndF2FromTheCurrentPosition) {
+    position = 3;
+    Hit(KeyCode::F(2));
+    RunUpdate();
+    EXPECT_EQ(position, 3);
+    Hit(KeyCode::F(2));
+    RunUpdate();
+    Hit(KeyCode::F(1));
+    RunUpdate();
+    EXPECT_EQ(position, 0);
+    EXPECT_EQ(tick, 0);
+    EXPECT_EQ(playRow, 0);
+    EXPECT_EQ(cursorLine, 1);
+}
+
+TEST_F(Transport, PlayAndEditButtonsActLikeTheirKeys) {
+    Click(517, 321);  // play
+    RunUpdate();
+    EXPECT_EQ(transportMode, TransportMode::Playing);
+    Click(517, 340);  // edit button stops
+    RunUpdate();
+    EXPECT_EQ(transportMode, TransportMode::Standby);
+    Click(517, 340);
+    RunUpdate();
+    EXPECT_EQ(transportMode, TransportMode::Editing);
+}
+
+TEST_F(Transport, ChannelKeysAndButtonsToggleTheirChannel) {
+    Hit(KeyCode::F(5));
+    RunUpdate();
+    EXPECT_EQ(channelEnable[0], 0.0f);
+    Hit(KeyCode::F(5));
+    RunUpdate();
+    EXPECT_EQ(channelEnable[0], 1.0f);
+
+    Hit(KeyCode::F(8));
+    RunUpdate();
+    EXPECT_EQ(channelEnable[3], 0.0f);
+    Click(120, 418);  // channel 2's button
+    RunUpdate();
+    EXPECT_EQ(channelEnable[1], 0.0f);
+
+    for (float x : {44.0f, 98.0f}) {  // the bounds of channel 1's button
+        Click(x, 418);
+        RunUpdate();
+        EXPECT_EQ(channelEnable[0], 1.0f) << x;
+    }
+}
+
+TEST_F(Transport, ChannelTogglesWorkWhilePlaying) {
+    Hit(KeyCode::F(2));
+    RunUpdate();
+    Hit(KeyCode::F(6));
+    RunUpdate();
+    EXPECT_EQ(channelEnable[1], 0.0f);
+}
+
+TEST_F(Transport, LayoutFieldAlternatesAndItsMiddleIsDead) {
+    Click(570, 450);
+    RunUpdate();
+    EXPECT_EQ(layoutLabel, u"DE");
+    Click(571, 450);
+    RunUpdate();
+    EXPECT_EQ(keyboardLayout, 1);
+    EXPECT_EQ(layoutLabel, u"US");
+    Click(520, 450);
+    RunUpdate();
+    EXPECT_EQ(keyboardLayout, 0);
+    EXPECT_EQ(layoutLabel, u"DE");
+}
+
+TEST_F(Transport, UndoButtonRestoresTheTrackColumns) {
+    song.columns[0][0] = u'q';
+    Click(580, 345);
+    RunUpdate();
+    EXPECT_EQ(song.columns[0][0], u'.');
+}
+
+TEST_F(Transport, FirstUpdateClampsTheCurrentInstrument) {
+    RunUpdate();
+    EXPECT_EQ(InstrumentValue(1, InstrumentField::WAV), 1);
+    EXPECT_EQ(InstrumentValue(1, InstrumentField::ENV), 1);
+    for (auto field : {InstrumentField::PWM, InstrumentField::E2P, InstrumentField::SWPAMT, InstrumentField::SPD,
+                       InstrumentField::ARP1, InstrumentField::ARP2}) {
+        EXPECT_EQ(InstrumentValue(1, field), 0);
+    }
+    EXPECT_EQ(InstrumentValue(2, InstrumentField::WAV), 0);  // records never made current stay as they are
+}
+
+TEST_F(Transport, SpinnersClampOutOfRangeValuesEveryUpdateOutsidePlaying) {
+    editOctave = 9;
+    song.speed = 0;
+    song.songLengthRows = 200 * 32;
+    song.orderList[0] = 300;
+    InstrumentValue(1, InstrumentField::SWPAMT) = 0x1FF;
+    RunUpdate();
+    EXPECT_EQ(editOctave, 3);
+    EXPECT_EQ(song.speed, 1);
+    EXPECT_EQ(song.songLengthRows, 99 * 32);
+    EXPECT_EQ(song.orderList[0], 255);
+    EXPECT_EQ(InstrumentValue(1, InstrumentField::SWPAMT), 0xFF);  // SWP 31 → 15, AMT 15
+}
+
+TEST_F(Transport, LengthSpinnerStopsAtOneAndNinetyNinePositions) {
+    Click(475, 390);  // decrement at 1 position
+    RunUpdate();
+    EXPECT_EQ(song.songLengthRows, 32);
+    song.songLengthRows = 99 * 32;
+    Click(495, 390);
+    RunUpdate();
+    EXPECT_EQ(song.songLengthRows, 99 * 32);
+    Click(475, 390);
+    RunUpdate();
+    EXPECT_EQ(song.songLengthRows, 98 * 32);
+}
+
+TEST_F(Transport, NibbleSpinnersEditTheirHalfOfSwpAmt) {
+    RunUpdate();
+    Click(580, 198);  // SWP +1
+    RunUpdate();
+    Click(580, 258);  // AMT +1
+    RunUpdate();
+    EXPECT_EQ(InstrumentValue(1, InstrumentField::SWPAMT), 0x11);
+}
+
+TEST_F(Transport, InstrumentSpinnersActOnTheNewCurrentInstrument) {
+    RunUpdate();
+    // One click raises the instrument to 2; in the same Update its record is clamped.
+    Click(580, 150);
+    RunUpdate();
+    EXPECT_EQ(currentInstrument, 2);
+    EXPECT_EQ(InstrumentValue(2, InstrumentField::WAV), 1);
+}
+
+TEST_F(Transport, NoSpinnerReactsWhilePlaying) {
+    Hit(KeyCode::F(2));
+    RunUpdate();
+    Click(495, 378);  // speed +1
+    RunUpdate();
+    EXPECT_EQ(song.speed, 4);
+    song.speed = 40;
+    RunUpdate();
+    EXPECT_EQ(song.speed, 40);  // not clamped either
+}
+
+TEST_F(Transport, OrderEntrySpinnerEditsTheEntryAtThePosition) {
+    position = 2;
+    Click(405, 18);
+    RunUpdate();
+    EXPECT_EQ(song.orderList[2], 1);
+    EXPECT_EQ(song.orderList[0], 0);
+}
+
+TEST_F(Transport, RowGuardWrapsThePlayRow) {
+    playRow = 32;
+    RunUpdate();
+    EXPECT_EQ(playRow, 0);
+    playRow = -1;
+    song.songLengthRows = 64;
+    RunUpdate();
+    EXPECT_EQ(playRow, 32);
+}
+
+TEST_F(Transport, PatternBaseFollowsTheOrderListEveryUpdate) {
+    song.orderList[0] = 5;
+    RunUpdate();
+    EXPECT_EQ(patternBase, 160);
+}

@@ -1,0 +1,13 @@
+# Tests that run the real vonq-tracker under the X server of the test run (DISPLAY must be set).
+find_package(X11 REQUIRED)
+add_executable(tracker_e2e_tests
+  tests/e2e/TrackerProcess.cpp
+  tests/e2e/WindowTest.cpp
+)
+target_include_directories(tracker_e2e_tests PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(tracker_e2e_tests PRIVATE GTest::gtest_main X11::X11)
+target_compile_definitions(tracker_e2e_tests PRIVATE
+  TRACKER_EXECUTABLE="$<TARGET_FILE:vonq-tracker>"
+  TRACKER_DATA_DIR="${TRACKER_DATA_DIR}")
+add_dependencies(tracker_e2e_tests vonq-tracker)
+gtest_discover_tests(tracker_e2e_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS e2e RUN_SERIAL TRUE)

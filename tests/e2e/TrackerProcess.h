@@ -1,0 +1,71 @@
+// Runs the real vonq-tracker in a temporary run folder under the test's X server, and drives it.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <X11/Xlib.h>
+
+struct Screenshot {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;  // 0xRRGGBB, row by row
+    uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+    bool savePpm(const std::string& path) const;
+};
+
+class TrackerProcess {
+public:
+    // Copies the executable and the generated data files into a fresh temporary folder.
+    TrackerProcess();
+    ~TrackerProcess();
+    TrackerProcess(const TrackerProcess&) = delete;
+    TrackerProcess& operator=(const TrackerProcess&) = delete;
+
+    const std::string& runFolder() const { return runFolder_; }
+    std::string songsFolder() const { return runFolder_ + "/data/songs"; }
+
+    // Starts the program with these extra environment variables; standard input is empty.
+    void start(const std::map<std::string, std::string>& environment = {});
+
+    // Waits for the program's window (its pid and exact title); 0 when none appears in time.
+    Window waitForWindow(double timeoutSeconds = 20);
+
+    // Sends the window manager's close request (WM_DELETE_WINDOW), as the title bar's close button does.
+    void requestClose();
+
+    // Exit status once the process ended, or nullopt if it still runs after the timeout.
+    std::optional<int> waitForExit(double timeoutSeconds = 10);
+    bool running();
+
+    std::string standardOutput() const;
+    std::string standardError() const;
+
+    // Window geometry and contents.
+    bool windowSize(int& width, int& height);
+    std::string windowTitle();
+    Screenshot screenshot();
+
+    // xdotool: focuses the window, then sends the keys / text / click.
+    bool key(const std::string& keys);
+    bool type(const std::string& text);
+    bool click(int x, int y);
+
+private:
+    bool xdotool(const std::string& arguments);
+
+    std::string runFolder_;
+    pid_t pid_ = -1;
+    int exitStatus_ = -1;
+    bool exited_ = false;
+    Display* display_ = nullptr;
+    Window window_ = 0;
+};
+
+// Seconds since an arbitrary start, for polling loops.
+double MonotonicSeconds();

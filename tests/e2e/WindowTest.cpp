@@ -1,0 +1,33 @@
+// The real program under the test's X server: its window, and how it ends.
+#include <gtest/gtest.h>
+
+#include "tests/e2e/TrackerProcess.h"
+
+namespace {
+const std::map<std::string, std::string> kSilentAudio = {{"ALSOFT_DRIVERS", "null"}};
+}
+
+TEST(TrackerWindow, OpensWithItsTitleAndFixedSizeAndClosesWithStatusZero) {
+    TrackerProcess tracker;
+    tracker.start(kSilentAudio);
+    ASSERT_NE(tracker.waitForWindow(), 0u) << tracker.standardOutput();
+    EXPECT_EQ(tracker.windowTitle(), "VONQ Tracker v1.230d");
+    int width = 0, height = 0;
+    ASSERT_TRUE(tracker.windowSize(width, height));
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(height, 475);
+
+    tracker.requestClose();
+    EXPECT_EQ(tracker.waitForExit(), 0);
+}
+
+TEST(TrackerWindow, KeepsRunningThroughTransportKeysUntilClosed) {
+    TrackerProcess tracker;
+    tracker.start(kSilentAudio);
+    ASSERT_NE(tracker.waitForWindow(), 0u) << tracker.standardOutput();
+    ASSERT_TRUE(tracker.key("space F2 F5 F6 F7 F8 F2 F1 space"));
+    EXPECT_TRUE(tracker.running());
+    tracker.requestClose();
+    EXPECT_EQ(tracker.waitForExit(), 0);
+    EXPECT_EQ(tracker.standardOutput().find("Kelvaron Runtime Error"), std::string::npos);
+}

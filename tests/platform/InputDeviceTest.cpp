@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+#include "platform/InputDevice.h"
+
+class InputDevice : public ::testing::Test {
+protected:
+    c_InputDevice input;
+};
+
+TEST_F(InputDevice, CountsHitsUntilTheEndOfTheUpdate) {
+    for (int i = 0; i < 3; ++i) {
+        input.keyPress(65);
+        input.keyRelease(65);
+    }
+    EXPECT_EQ(input.keyHitCount(65), 3);
+    EXPECT_FALSE(input.keyIsDown(65));
+    input.endUpdate();
+    EXPECT_EQ(input.keyHitCount(65), 0);
+}
+
+TEST_F(InputDevice, AutoRepeatOfAHeldKeyIsNoNewHit) {
+    input.keyPress(KeyCode::kBackspace);
+    input.keyPress(KeyCode::kBackspace);
+    input.keyPress(KeyCode::kBackspace);
+    EXPECT_EQ(input.keyHitCount(KeyCode::kBackspace), 1);
+    EXPECT_TRUE(input.keyIsDown(KeyCode::kBackspace));
+}
+
+TEST_F(InputDevice, LeftButtonIsMirroredAt384) {
+    input.pointerMoved(100.5f, 20);
+    input.keyPress(KeyCode::kLeftButton);
+    EXPECT_EQ(input.buttonHitCount(0), 1);
+    EXPECT_EQ(input.keyHitCount(1), 1);
+    EXPECT_EQ(input.keyHitCount(384), 1);
+    EXPECT_TRUE(input.keyIsDown(384));
+    EXPECT_FLOAT_EQ(input.pointerX(), 100.5f);
+    EXPECT_FLOAT_EQ(input.pointerY(), 20);
+    input.keyRelease(KeyCode::kLeftButton);
+    EXPECT_FALSE(input.keyIsDown(384));
+    input.keyPress(384);
+    EXPECT_TRUE(input.keyIsDown(1));
+}
+
+TEST_F(InputDevice, CodesOutsideTheRangeReadAsNothing) {
+    for (int code : {0, 512, -1, 100000}) {
+        input.keyPress(code);
+        input.keyRelease(code);
+        EXPECT_EQ(input.keyHitCount(code), 0) << code;
+        EXPECT_FALSE(input.keyIsDown(code)) << code;
+    }
+    EXPECT_EQ(input.buttonHitCount(-1), 0);
+    EXPECT_EQ(input.buttonHitCount(511), 0);
+}
+
+TEST_F(InputDevice, HitQueueHoldsThirtyThreeHits) {
+    for (int code = 65; code < 65 + 40; ++code) input.keyPress(code);
+    int counted = 0;
+    for (int code = 65; code < 65 + 40; ++code) counted += input.keyHitCount(code);
+    EXPECT_EQ(counted, 33);
+    EXPECT_EQ(input.keyHitCount(65 + 33), 0);
+    EXPECT_TRUE(input.keyIsDown(65 + 39));  // held, just not counted
+    input.endUpdate();
+    for (int code = 65; code < 65 + 40; ++code) EXPECT_EQ(input.keyHitCount(code), 0);
+}
+
+TEST_F(InputDevice, CharacterQueueHoldsThirtyTwoCharactersPerUpdate) {
+    for (int c = 0; c < 40; ++c) input.typedChar('a' + c % 26);
+    int read = 0;
+    while (input.nextTypedChar() != 0) ++read;
+    EXPECT_EQ(read, 32);
+    EXPECT_EQ(input.nextTypedChar(), 0);
+    input.endUpdate();
+    EXPECT_EQ(input.nextTypedChar(), 0);
+    input.typedChar(0x1F600);  // characters beyond 16 bits are queued as they come
+    EXPECT_EQ(input.nextTypedChar(), 0x1F600);
+}
+
+TEST_F(InputDevice, ResetEmptiesEverything) {
+    input.keyPress(65);
+    input.typedChar('a');
+    input.pointerMoved(5, 6);
+    input.reset();
+    EXPECT_FALSE(input.keyIsDown(65));
+    EXPECT_EQ(input.keyHitCount(65), 0);
+    EXPECT_EQ(input.nextTypedChar(), 0);
+    EXPECT_EQ(input.pointerX(), 0);
+}
+
+TEST(InputDeviceDeath, CloseRequestEndsTheProgramWithStatusZero) {
+    EXPECT_EXIT(
+        {
+            c_InputDevice input;
+            input.keyPress(KeyCode::kCloseKey);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        {
+            c_InputDevice input;
+            input.keyPress(KeyCode::kQuitCode);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+struct KeyCase {
+    int glfwKey;
+    int code;
+    int typed;
+};
+constexpr KeyCase kKeyCases[] = {
+    {GLFW_KEY_A, 65, 0},
+    {GLFW_KEY_Z, 90, 0},
+    {GLFW_KEY_0, 48, 0},
+    {GLFW_KEY_SPACE, 32, 0},
+    {GLFW_KEY_APOSTROPHE, 222, 0},
+    {GLFW_KEY_COMMA, 188, 0},
+    {GLFW_KEY_MINUS, 189, 0},
+    {GLFW_KEY_PERIOD, 190, 0},
+    {GLFW_KEY_SLASH, 191, 0},
+    {GLFW_KEY_SEMICOLON, 186, 0},
+    {GLFW_KEY_EQUAL, 187, 0},
+    {GLFW_KEY_LEFT_BRACKET, 219, 0},
+    {GLFW_KEY_BACKSLASH, 220, 0},
+    {GLFW_KEY_RIGHT_BRACKET, 221, 0},
+    {GLFW_KEY_GRAVE_ACCENT, 192, 0},
+    {GLFW_KEY_ESCAPE, 27, 27},
+    {GLFW_KEY_ENTER, 13, 13},
+    {GLFW_KEY_TAB, 9, 9},
+    {GLFW_KEY_BACKSPACE, 8, 8},
+    {GLFW_KEY_INSERT, 45, 45 + 65536},
+    {GLFW_KEY_DELETE, 46, 127},
+    {GLFW_KEY_RIGHT, 39, 39 + 65536},
+    {GLFW_KEY_LEFT, 37, 37 + 65536},
+    {GLFW_KEY_DOWN, 40, 40 + 65536},
+    {GLFW_KEY_UP, 38, 38 + 65536},
+    {GLFW_KEY_PAGE_UP, 33, 33 + 65536},
+    {GLFW_KEY_PAGE_DOWN, 34, 34 + 65536},
+    {GLFW_KEY_HOME, 36, 36 + 65536},
+    {GLFW_KEY_END, 35, 35 + 65536},
+    {GLFW_KEY_F1, 112, 0},
+    {GLFW_KEY_F12, 123, 0},
+    {GLFW_KEY_KP_0, 96, 0},
+    {GLFW_KEY_KP_9, 105, 0},
+    {GLFW_KEY_KP_DECIMAL, 110, 0},
+    {GLFW_KEY_KP_DIVIDE, 111, 0},
+    {GLFW_KEY_KP_MULTIPLY, 106, 0},
+    {GLFW_KEY_KP_SUBTRACT, 109, 0},
+    {GLFW_KEY_KP_ADD, 107, 0},
+    {GLFW_KEY_LEFT_SHIFT, 16, 0},
+    {GLFW_KEY_RIGHT_SHIFT, 16, 0},
+    {GLFW_KEY_LEFT_CONTROL, 17, 0},
+    {GLFW_KEY_RIGHT_CONTROL, 17, 0},
+    // Ignored keys.
+    {GLFW_KEY_KP_ENTER, 0, 0},
+    {GLFW_KEY_KP_EQUAL, 0, 0},
+    {GLFW_KEY_LEFT_ALT, 0, 0},
+    {GLFW_KEY_RIGHT_SUPER, 0, 0},
+    {GLFW_KEY_MENU, 0, 0},
+    {GLFW_KEY_CAPS_LOCK, 0, 0},
+    {GLFW_KEY_PRINT_SCREEN, 0, 0},
+    {GLFW_KEY_PAUSE, 0, 0},
+    {GLFW_KEY_F13, 0, 0},
+    {GLFW_KEY_F25, 0, 0},
+    {GLFW_KEY_WORLD_1, 0, 0},
+    {GLFW_KEY_UNKNOWN, 0, 0},
+    {400, 0, 0},
+};
+
+TEST(GlfwKeyTable, MapsGlfwKeysToProgramCodesAndTypedCharacters) {
+    for (const auto& c : kKeyCases) {
+        EXPECT_EQ(ProgramKeyFromGlfw(c.glfwKey), c.code) << "GLFW key " << c.glfwKey;
+        if (c.code != 0) {
+            EXPECT_EQ(TypedCharOfKey(c.code), c.typed) << "GLFW key " << c.glfwKey;
+        }
+    }
+}
