@@ -1,7 +1,9 @@
 // Wave loading and the voices' channels.
 #include "app/engine/WaveSet.h"
 
-#include "platform/Audio.h"
+WaveSet waveSet;
+
+bool WavePairOf(int, const c_Sound*&, const c_Sound*&) { return false; }
 
 void LoadWaveSet() {}
 

@@ -1,6 +1,31 @@
 // The seven waves the voices play, and the voices' audio channels.
 #pragma once
 
+#include <memory>
+
+#include "platform/Audio.h"
+
+// Loaded once by Create; a wave that failed to load is null and stays so.
+struct WaveSet {
+    std::shared_ptr<c_Sound> rampWave;   // "ramp_64.wav"
+    std::shared_ptr<c_Sound> rampBWave;  // "ramp_b_64.wav"
+    std::shared_ptr<c_Sound> rampCWave;  // "ramp_c_64.wav"
+    std::shared_ptr<c_Sound> sawWave;    // "saw_64.wav"
+    std::shared_ptr<c_Sound> fx2bWave;   // "fx2b.wav"
+    std::shared_ptr<c_Sound> triWave;    // "tri_64.wav"
+    std::shared_ptr<c_Sound> noiseWave;  // "hnoise.wav"
+};
+
+extern WaveSet waveSet;
+
+// Voice k (1..4) plays its main wave on channel k and its companion wave on channel k + 4.
+constexpr int MainChannelOf(int voice) { return voice; }
+constexpr int CompanionChannelOf(int voice) { return voice + 4; }
+
+// The main and companion waves of an instrument's WAV value 1..7. Returns false for any other value, which
+// leaves a voice's waves unchanged.
+bool WavePairOf(int wav, const c_Sound*& waveA, const c_Sound*& waveB);
+
 // Loads the seven wave files in their fixed order; a wave that fails to load stays absent.
 void LoadWaveSet();
 
