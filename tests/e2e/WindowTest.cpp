@@ -1,6 +1,8 @@
 // The real program under the test's X server: its window, and how it ends.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "tests/e2e/TrackerProcess.h"
 
 namespace {
@@ -30,4 +32,15 @@ TEST(TrackerWindow, KeepsRunningThroughTransportKeysUntilClosed) {
     tracker.requestClose();
     EXPECT_EQ(tracker.waitForExit(), 0);
     EXPECT_EQ(tracker.standardOutput().find("Kelvaron Runtime Error"), std::string::npos);
+}
+
+TEST(TrackerWindow, StartsWithoutItsDataFolderAndStillClosesCleanly) {
+    TrackerProcess tracker;
+    std::filesystem::remove_all(tracker.runFolder() + "/data");
+    tracker.start(kSilentAudio);
+    ASSERT_NE(tracker.waitForWindow(), 0u) << tracker.standardOutput();
+    ASSERT_TRUE(tracker.key("space F2 F2"));
+    EXPECT_TRUE(tracker.running());
+    tracker.requestClose();
+    EXPECT_EQ(tracker.waitForExit(), 0);
 }
