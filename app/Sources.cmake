@@ -5,8 +5,15 @@ target_sources(tracker_app PRIVATE
   app/core/SoundEngine.cpp
   app/core/UndoHistory.cpp
   app/editor/Editor.cpp
+  app/editor/EditorState.cpp
+  app/editor/NotePreview.cpp
+  app/editor/PatternEditing.cpp
+  app/editor/TextEntry.cpp
+  app/editor/TrackClipboard.cpp
   app/engine/Sequencer.cpp
+  app/engine/TriggerVoicePending.cpp
   app/engine/WaveSet.cpp
+  app/files/SongCommands.cpp
   app/screen/Font.cpp
   app/screen/Screen.cpp
 )

@@ -6,6 +6,11 @@ add_executable(tracker_tests
   tests/core/ClicksTest.cpp
   tests/core/SongModelTest.cpp
   tests/core/TransportTest.cpp
+  tests/editor/EditorBadInputTest.cpp
+  tests/editor/NotePreviewTest.cpp
+  tests/editor/PatternEditingTest.cpp
+  tests/editor/TextEntryTest.cpp
+  tests/editor/TrackClipboardTest.cpp
   tests/platform/FrameLoopTest.cpp
   tests/platform/InputDeviceTest.cpp
 )

@@ -1,7 +1,8 @@
 // The editor pass: keyboard and mouse editing while Editing or Standby.
 #pragma once
 
-void EditorUpdate();
+#include "app/editor/EditorState.h"
 
-// Start values of the editor's state: held-key counters, clipboard, preview voice.
-void ResetEditorState();
+// One pass over this Update's input: text entries, home, save, load, order list, cursor, volume and note
+// entry, track copy and paste, and the note preview. Run by Update only while Editing or Standby.
+void EditorUpdate();

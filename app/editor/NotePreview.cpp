@@ -1,0 +1,104 @@
+// Note preview: wave choice, trigger and the per-pass shaping of the preview voice.
+#include "app/editor/NotePreview.h"
+
+#include <cmath>
+
+#include "app/core/SharedState.h"
+#include "app/core/SongModel.h"
+#include "app/editor/EditorState.h"
+#include "app/engine/VoiceSynth.h"
+#include "app/engine/WaveSet.h"
+
+namespace {
+
+constexpr float kEnvelopeStep = 0.1f;  // envelope rise per pass is kEnvelopeStep / ENV
+constexpr float kArpeggioDivisor = 15;
+constexpr float kDetuneDivisor = 800;
+
+int Field(InstrumentField field) { return InstrumentValue(currentInstrument, field); }
+
+// Note exponent of a note code at the current octave: code 0 ("y") at octave 2 is rate 1.0.
+int NoteExponent(int noteCode) { return noteCode - 24 + 12 * editOctave; }
+
+// Envelope: rises by 0.1 / ENV per pass and holds at 1.0, where the gain is 0. An ENV of 0 or below (only in
+// a loaded record, before the spinner clamps it) silences the preview at once instead of dividing by it.
+float StepEnvelope(PreviewVoice& voice) {
+    const int env = Field(InstrumentField::ENV);
+    voice.envelope = env > 0 ? voice.envelope + kEnvelopeStep / static_cast<float>(env) : 2.0f;
+    if (voice.envelope > 1.0f) {
+        voice.envelope = 1.0f;
+        return 0.0f;
+    }
+    return 1.0f - voice.envelope;
+}
+
+// Arpeggio: offset 0, then ARP1 × AMT / 15, then ARP2 × AMT / 15 semitones, SPD passes each. The later
+// tests override the earlier ones, so with SPD 0 the ARP2 offset holds.
+void StepArpeggio(PreviewVoice& voice) {
+    const float amount = static_cast<float>(Field(InstrumentField::SWPAMT) % 16);
+    voice.arpStep = Field(InstrumentField::SPD);
+    if (voice.arpCounter == 0) voice.arpOffset = 0;
+    if (voice.arpCounter == voice.arpStep) {
+        voice.arpOffset = amount * (static_cast<float>(Field(InstrumentField::ARP1)) / kArpeggioDivisor);
+    }
+    if (voice.arpCounter == 2 * voice.arpStep) {
+        voice.arpOffset = amount * (static_cast<float>(Field(InstrumentField::ARP2)) / kArpeggioDivisor);
+    }
+}
+
+// Detune sweep: the companion's detune is +1 for SWP passes, then −1 for SWP passes; SWP 0 keeps it +1.
+void StepSweep(PreviewVoice& voice) {
+    const int width = Field(InstrumentField::SWPAMT) / 16;
+    voice.sweepCounter += 1;
+    voice.sweepPeriod = 2 * width;
+    if (width > voice.sweepCounter) {
+        voice.sweepDirection = 1;
+    } else if (width < voice.sweepCounter) {
+        voice.sweepDirection = -1;
+    }
+    if (voice.sweepPeriod == voice.sweepCounter) voice.sweepCounter = 0;
+    if (voice.sweepPeriod == 0) voice.sweepDirection = 1;
+}
+
+void SetRates(const PreviewVoice& voice) {
+    const double exponent = NoteExponent(DecodeNoteChar(voice.previewNote)) + static_cast<double>(voice.arpOffset);
+    const float base = static_cast<float>(std::pow(kSemitoneRatio, exponent));
+    const float pitchDrop = static_cast<float>(Field(InstrumentField::E2P)) * voice.pitchEnvelope;
+    const float detune = static_cast<float>(voice.sweepDirection) * (voice.previewDetune / kDetuneDivisor);
+    for (int channel = 1; channel <= kChannelCount; ++channel) {
+        setChannelSpeed(MainChannelOf(channel), base - pitchDrop);
+        setChannelSpeed(CompanionChannelOf(channel), base + detune - pitchDrop);
+    }
+}
+
+}  // namespace
+
+void ChoosePreviewWaves() {
+    PreviewVoice& voice = previewVoice;
+    WavePairOf(Field(InstrumentField::WAV), voice.previewWaveA, voice.previewWaveB);
+    voice.previewDetune = static_cast<float>(Field(InstrumentField::PWM));
+}
+
+void TriggerPreviewNote(int channel, char16_t ch) {
+    const PreviewVoice& voice = previewVoice;
+    TriggerVoice(voice.previewWaveA, NoteExponent(DecodeNoteChar(ch)), channel, true, voice.previewWaveB,
+                 voice.previewDetune, 1, 0.0f, editOctave);
+}
+
+void ResetPreview() {
+    previewVoice.arpCounter = 0;
+    previewVoice.sweepCounter = 0;
+    previewVoice.envelope = 0;
+}
+
+void PreviewStep() {
+    PreviewVoice& voice = previewVoice;
+    const float gain = StepEnvelope(voice);
+    for (int channel = 1; channel <= 2 * kChannelCount; ++channel) setChannelGain(channel, gain);
+    if (Field(InstrumentField::E2P) != 0) voice.pitchEnvelope = voice.envelope;
+    StepArpeggio(voice);
+    StepSweep(voice);
+    SetRates(voice);
+    voice.arpCounter += 1;
+    if (voice.arpCounter == 3 * voice.arpStep) voice.arpCounter = 0;
+}

@@ -1,0 +1,44 @@
+// Pattern editing: the cursor, position paging, the order list keys, and note and volume entry at the cursor.
+#pragma once
+
+#include "platform/String.h"
+
+constexpr int kCursorColumns = 8;   // odd columns enter notes, even ones volumes
+constexpr int kCursorLines = 32;    // lines of the pattern view
+constexpr int kLastPosition = 255;  // positions are 0..255, one per order list entry
+constexpr int kHeldPassesBeforeRepeat = 12;  // a held Up / Down moves again from the 13th held pass on
+
+// Channel 1..4 of the cursor column: columns 1, 2 are channel 1, … 7, 8 channel 4.
+int CursorChannel();
+
+// The cell index the cursor addresses in every track column. Lies outside 0..8191 only when an order entry
+// is out of range (a loaded song, before the spinner clamps it); nothing is written there.
+int EditCell();
+
+// One-character cell text of an instrument number: "0".."9", then "A".."F" for 10..15 (decimal beyond).
+String HexDigitText(int n);
+
+// Characters a note column stores: "a" .. code 127, "-" .. "<", "#" and "+".
+bool IsNoteEntryChar(int ch);
+
+// Note characters that carry no instrument or octave: empty, slides and the pattern break.
+bool IsNoteCommandChar(int ch);
+
+// The "US" setting swaps y/Y and z/Z so the same physical keys give the same notes; "DE" changes nothing.
+int ApplyLayoutSwap(int ch);
+
+// Order list at `position`: insert a 0 entry (the last entry drops off), or remove the entry (a 0 fills
+// the last place).
+void InsertOrderEntry();
+void DeleteOrderEntry();
+
+// The editor's key steps, each reading this Update's input.
+void MoveCursorColumn();  // Tab, Right, Left; wraps within 1..8 and silences every channel
+void MovePosition();      // PageUp, PageDown within 0..255; shows the new pattern at once
+void MoveCursorLine();    // Up, Down with the held-key repeat; wraps within 1..32
+
+// Volume entry (Editing, a volume column, no text entry active): "0".."9", "a".."f" stored upper case.
+void EnterVolume(int ch);
+
+// Note entry (a note column): writes the note in Editing, and sounds it in both modes.
+void EnterNote(int ch);

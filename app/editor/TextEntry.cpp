@@ -1,0 +1,59 @@
+// The song-name and instrument-name entries.
+#include "app/editor/TextEntry.h"
+
+#include "app/core/Clicks.h"
+#include "app/core/Layout.h"
+#include "app/core/SharedState.h"
+#include "app/core/SongModel.h"
+#include "app/engine/WaveSet.h"
+#include "platform/InputDevice.h"
+
+namespace {
+
+bool WasHit(int code) { return Input().keyHitCount(code) != 0; }
+
+bool EraseWasHit() { return WasHit(KeyCode::kBackspace) || WasHit(KeyCode::kDelete); }
+
+// An active entry holds the mode in Standby (it stays there after Enter) and keeps every channel silent.
+void HoldStandby() {
+    transportMode = TransportMode::Standby;
+    StopAllVoices();
+}
+
+// Takes one typed character and appends it when it is a text character and the text is below `limit`.
+// Control codes (31 and below) are never appended; a text loaded longer than the limit only shrinks.
+void AppendTypedChar(String& text, size_t limit) {
+    const int ch = Input().nextTypedChar();
+    if (ch > 31 && text.size() < limit && IsTextChar(ch)) text.push_back(static_cast<char16_t>(ch));
+}
+
+}  // namespace
+
+bool IsTextChar(int code) {
+    return code >= 0 && code <= 0xFFFF && kTextChars.find(static_cast<char16_t>(code)) != String::npos;
+}
+
+void SongNameEntryStep() {
+    if (Clicked(kSongNameBox)) songNameEntry = true;
+    if (!songNameEntry) return;
+    HoldStandby();
+    AppendTypedChar(songName, kSongNameMax);
+    if (WasHit(KeyCode::kEnter)) songNameEntry = false;
+    if (EraseWasHit() && !songName.empty()) songName.pop_back();
+}
+
+void InstrumentNameEntryStep() {
+    String& name = song.instrumentNames[currentInstrument];
+    if (Clicked(kInstrumentNameBox)) {
+        name.clear();
+        instrumentNameEntry = true;
+    }
+    if (!instrumentNameEntry) return;
+    HoldStandby();
+    AppendTypedChar(name, kInstrumentNameLength);
+    if (WasHit(KeyCode::kEnter)) {
+        if (name.size() < kInstrumentNameLength) name.resize(kInstrumentNameLength, u' ');
+        instrumentNameEntry = false;
+    }
+    if (EraseWasHit()) name.clear();
+}

@@ -1,0 +1,213 @@
+#include <vector>
+
+#include "app/core/Layout.h"
+#include "app/core/UndoHistory.h"
+#include "app/editor/EditorState.h"
+#include "tests/editor/EditorFixture.h"
+
+class TrackClipboardTest : public EditorTest {
+protected:
+    // Channel 1 of pattern 0: a few rows with every column set, the first and last row included. The octave
+    // "9" and the volume "F" are beyond what the editor writes, as a loaded song may hold them.
+    static void FillChannel1() {
+        const struct {
+            int row;
+            char16_t note, volume, instrument, octave;
+        } rows[] = {{0, u'q', u'8', u'1', u'2'}, {5, u'<', u'F', u'C', u'9'}, {31, u'-', u'0', u'0', u'0'}};
+        for (const auto& r : rows) {
+            SetCell(ColumnKind::Note, 1, r.row, r.note);
+            SetCell(ColumnKind::Volume, 1, r.row, r.volume);
+            SetCell(ColumnKind::Instrument, 1, r.row, r.instrument);
+            SetCell(ColumnKind::Octave, 1, r.row, r.octave);
+        }
+    }
+    // True when rows 0..31 of `channel` in `pattern` hold exactly channel 1's rows of pattern 0.
+    static bool HoldsChannel1Track(int channel, int pattern) {
+        for (ColumnKind kind : {ColumnKind::Note, ColumnKind::Volume, ColumnKind::Instrument, ColumnKind::Octave}) {
+            for (int row = 0; row < 32; ++row) {
+                if (Cell(kind, channel, row, pattern) != Cell(kind, 1, row, 0)) return false;
+            }
+        }
+        return true;
+    }
+    static TrackColumns EmptyColumns() {
+        TrackColumns empty;
+        FillEmptyColumns(empty);
+        return empty;
+    }
+};
+
+TEST_F(TrackClipboardTest, PasteOnAnotherChannelAndPositionCopiesAllFourColumns) {
+    FillChannel1();
+    song.orderList[1] = 5;
+    PressAndUpdate(KeyCode::F(9));  // copy channel 1 at position 0
+    cursorColumn = 6;               // channel 3's volume column
+    PressAndUpdate(KeyCode::kPageDown);
+    PressAndUpdate(KeyCode::F(10));
+    EXPECT_TRUE(HoldsChannel1Track(3, 5));
+    // Nothing else changed: the neighbouring patterns and the other channels are still empty.
+    EXPECT_EQ(Cell(ColumnKind::Note, 3, 0, 6), u'.');
+    EXPECT_EQ(Cell(ColumnKind::Note, 3, 31, 4), u'.');
+    EXPECT_EQ(Cell(ColumnKind::Note, 2, 0, 5), u'.');
+    EXPECT_EQ(Cell(ColumnKind::Note, 3, 0, 0), u'.');
+    EXPECT_EQ(undoHistory.undoTop, 0);  // paste takes no snapshot
+}
+
+TEST_F(TrackClipboardTest, ButtonsCopyAndPasteLikeTheirKeys) {
+    // Either word of "copytrack" and of "pastetrck".
+    const std::vector<std::pair<Point, Point>> buttons = {{{520, 365}, {520, 385}}, {{580, 365}, {580, 385}}};
+    for (const auto& [copy, paste] : buttons) {
+        SetUp();
+        FillChannel1();
+        Click(static_cast<float>(copy.x), static_cast<float>(copy.y));
+        RunUpdate();
+        cursorColumn = 8;
+        Click(static_cast<float>(paste.x), static_cast<float>(paste.y));
+        RunUpdate();
+        EXPECT_TRUE(HoldsChannel1Track(4, 0)) << copy.x;
+    }
+}
+
+TEST_F(TrackClipboardTest, NoteAndVolumeColumnOfAChannelCopyTheSameTrack) {
+    SetCell(ColumnKind::Note, 2, 3, u'e');
+    SetCell(ColumnKind::Volume, 2, 7, u'4');
+    cursorColumn = 4;
+    PressAndUpdate(KeyCode::F(9));
+    const TrackClipboard fromVolumeColumn = trackClipboard;
+    cursorColumn = 3;
+    PressAndUpdate(KeyCode::F(9));
+    EXPECT_EQ(trackClipboard.clipNote, fromVolumeColumn.clipNote);
+    EXPECT_EQ(trackClipboard.clipVolume, fromVolumeColumn.clipVolume);
+    EXPECT_EQ(trackClipboard.clipNote.size(), 32u);
+    EXPECT_EQ(trackClipboard.clipNote[3], u'e');
+    EXPECT_EQ(trackClipboard.clipVolume[7], u'4');
+}
+
+TEST_F(TrackClipboardTest, PastingTwiceGivesTheSameAsOnce) {
+    FillChannel1();
+    PressAndUpdate(KeyCode::F(9));
+    cursorColumn = 3;
+    PressAndUpdate(KeyCode::F(10));
+    const TrackColumns once = song.columns;
+    PressAndUpdate(KeyCode::F(10));
+    EXPECT_TRUE(song.columns == once);
+    EXPECT_TRUE(HoldsChannel1Track(2, 0));
+}
+
+TEST_F(TrackClipboardTest, PasteOverwritesEveryCellOfTheTrack) {
+    // An empty track copied over a full one empties it: there is no merge.
+    cursorColumn = 3;
+    PressAndUpdate(KeyCode::F(9));
+    FillChannel1();
+    cursorColumn = 1;
+    PressAndUpdate(KeyCode::F(10));
+    EXPECT_TRUE(song.columns == EmptyColumns());
+}
+
+TEST_F(TrackClipboardTest, CopyAndPasteInOnePassWriteBackTheCopy) {
+    FillChannel1();
+    const TrackColumns before = song.columns;
+    Press(KeyCode::F(9));
+    Press(KeyCode::F(10));
+    RunUpdate();
+    EXPECT_TRUE(song.columns == before);
+    EXPECT_EQ(trackClipboard.clipNote[0], u'q');
+}
+
+TEST_F(TrackClipboardTest, PasteBeforeAnyCopyChangesNothing) {
+    FillChannel1();
+    const TrackColumns before = song.columns;
+    for (int column : {1, 3, 8}) {
+        cursorColumn = column;
+        PressAndUpdate(KeyCode::F(10));
+    }
+    EXPECT_TRUE(song.columns == before);
+}
+
+TEST_F(TrackClipboardTest, ClipboardSurvivesUndo) {
+    FillChannel1();
+    PressAndUpdate(KeyCode::F(9));
+    Click(580, 345);  // undo
+    RunUpdate();
+    cursorColumn = 5;
+    PressAndUpdate(KeyCode::F(10));
+    EXPECT_EQ(Cell(ColumnKind::Note, 3, 0), u'q');
+    EXPECT_EQ(Cell(ColumnKind::Octave, 3, 5), u'9');
+}
+
+// --- Undo capture ---
+
+class UndoCapture : public TrackClipboardTest {
+protected:
+    void Undo() {
+        Click(580, 345);
+        RunUpdate();
+    }
+};
+
+TEST_F(UndoCapture, EachUndoRemovesTheLatestNote) {
+    EnterEditing();
+    Type(u"qwe");  // lines 1, 2, 3 of channel 1
+    Undo();
+    EXPECT_EQ(Cell(ColumnKind::Note, 1, 0), u'q');
+    EXPECT_EQ(Cell(ColumnKind::Note, 1, 1), u'w');
+    EXPECT_EQ(Cell(ColumnKind::Note, 1, 2), u'.');
+    EXPECT_EQ(Cell(ColumnKind::Volume, 1, 2), u'0');
+    EXPECT_EQ(Cell(ColumnKind::Instrument, 1, 2), u'0');
+    EXPECT_EQ(Cell(ColumnKind::Octave, 1, 2), u'0');
+    Undo();
+    EXPECT_EQ(Cell(ColumnKind::Note, 1, 0), u'q');
+    EXPECT_EQ(Cell(ColumnKind::Note, 1, 1), u'.');
+    Undo();
+    Undo();  // the start state stays
+    EXPECT_TRUE(song.columns == EmptyColumns());
+}
+
+// Each sequence starts in Editing on line 1 of column 1, ends with one undo, and checks the whole song.
+struct UndoSequence {
+    const char* name;
+    std::vector<int> steps;  // characters typed, or key codes (≥ 1000: key code + 1000), one per Update
+    std::vector<std::pair<int, char16_t>> notesAfterUndo;  // (row, note) of channel 1 still written
+};
+
+TEST_F(UndoCapture, UndoRemovesTheLatestNoteWithEverythingChangedSinceTheOneBefore) {
+    constexpr int kKey = 1000;
+    const std::vector<UndoSequence> cases = {
+        {"a note then a volume digit elsewhere", {'q', kKey + KeyCode::kRight, '5'}, {}},
+        {"a note then \".\" in another cell", {'q', '.'}, {}},
+        {"a note then \"-\" and \"+\"", {'q', 'w', '-', '+'}, {{0, u'q'}}},
+        {"two notes, copy, paste on channel 2", {'q', 'w', kKey + KeyCode::F(9), kKey + KeyCode::kTab,
+                                                 kKey + KeyCode::F(10)}, {{0, u'q'}}},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        EnterEditing();
+        for (int step : c.steps) {
+            if (step >= kKey) {
+                PressAndUpdate(step - kKey);
+            } else {
+                TypeCode(step);
+            }
+        }
+        Undo();
+        TrackColumns expected = EmptyColumns();
+        for (const auto& [row, note] : c.notesAfterUndo) {
+            expected[ColumnIndex(ColumnKind::Note, 1)][row] = note;
+            expected[ColumnIndex(ColumnKind::Volume, 1)][row] = u'8';
+            expected[ColumnIndex(ColumnKind::Instrument, 1)][row] = u'1';
+            expected[ColumnIndex(ColumnKind::Octave, 1)][row] = u'2';
+        }
+        EXPECT_TRUE(song.columns == expected) << c.name;
+    }
+}
+
+TEST_F(UndoCapture, OrderListAndNamesAreLeftAloneByUndo) {
+    EnterEditing();
+    TypeCode('q');
+    PressAndUpdate(KeyCode::kInsert);
+    song.orderList[0] = 3;
+    song.instrumentNames[1] = u"lead";
+    Undo();
+    EXPECT_EQ(song.orderList[0], 3);
+    EXPECT_EQ(song.instrumentNames[1], u"lead");
+}
