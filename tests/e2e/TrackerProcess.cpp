@@ -190,6 +190,12 @@ bool TrackerProcess::windowSize(int& width, int& height) {
     return true;
 }
 
+bool TrackerProcess::windowPosition(int& x, int& y) {
+    Window child;
+    if (!window_) return false;
+    return XTranslateCoordinates(display_, window_, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+}
+
 std::string TrackerProcess::windowTitle() { return window_ ? WindowName(display_, window_) : std::string(); }
 
 Screenshot TrackerProcess::screenshot() {

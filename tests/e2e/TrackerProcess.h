@@ -48,6 +48,7 @@ public:
 
     // Window geometry and contents.
     bool windowSize(int& width, int& height);
+    bool windowPosition(int& x, int& y);  // top-left on the screen
     std::string windowTitle();
     Screenshot screenshot();
 
