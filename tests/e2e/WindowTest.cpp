@@ -18,6 +18,7 @@ TEST(TrackerWindow, OpensWithItsTitleAndFixedSizeAndClosesWithStatusZero) {
     ASSERT_TRUE(tracker.windowSize(width, height));
     EXPECT_EQ(width, 640);
     EXPECT_EQ(height, 475);
+    EXPECT_TRUE(tracker.isFixedSize());
     // Centred on the 1280 × 1024 screen of the test server by integer division.
     int x = 0, y = 0;
     ASSERT_TRUE(tracker.windowPosition(x, y));
