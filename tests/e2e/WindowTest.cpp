@@ -18,6 +18,12 @@ TEST(TrackerWindow, OpensWithItsTitleAndFixedSizeAndClosesWithStatusZero) {
     ASSERT_TRUE(tracker.windowSize(width, height));
     EXPECT_EQ(width, 640);
     EXPECT_EQ(height, 475);
+    EXPECT_TRUE(tracker.isFixedSize());
+    // Centred on the 1280 × 1024 screen of the test server by integer division.
+    int x = 0, y = 0;
+    ASSERT_TRUE(tracker.windowPosition(x, y));
+    EXPECT_EQ(x, (1280 - 640) / 2);
+    EXPECT_EQ(y, (1024 - 475) / 2);
 
     tracker.requestClose();
     EXPECT_EQ(tracker.waitForExit(), 0);
