@@ -50,8 +50,7 @@ void CopyAndPaste() {
     if (WasHit(KeyCode::F(9)) || ButtonHit(kCopyButtonLeft, kCopyCode) || ButtonHit(kCopyButtonRight, kCopyCode)) {
         CopyTrack();
     }
-    if (WasHit(KeyCode::F(10)) || ButtonHit(kPasteButtonLeft, kPasteCode) ||
-        ButtonHit(kPasteButtonRight, kPasteCode)) {
+    if (WasHit(KeyCode::F(10)) || ButtonHit(kPasteButtonLeft, kPasteCode) || ButtonHit(kPasteButtonRight, kPasteCode)) {
         PasteTrack();
     }
 }

@@ -23,18 +23,18 @@ extern TrackClipboard trackClipboard;
 // The single voice state of the note preview. It is sent to all eight channels, whichever channel the note
 // was started on.
 struct PreviewVoice {
-    char16_t previewNote = 0;          // last previewed note character; 0 = none yet (counts as note code 0)
+    char16_t previewNote = 0;               // last previewed note character; 0 = none yet (counts as note code 0)
     const c_Sound* previewWaveA = nullptr;  // main wave of the current instrument, none when absent
     const c_Sound* previewWaveB = nullptr;  // companion wave, none for WAV 4..7
-    float previewDetune = 0;           // PWM of the current instrument
-    float envelope = 0;                // decay accumulator 0..1; gain = 1 − envelope
-    float pitchEnvelope = 0;           // envelope value captured for E2P
-    float arpOffset = 0;               // semitones
-    int arpStep = 0;                   // SPD of the current instrument, in passes
+    float previewDetune = 0;                // PWM of the current instrument
+    float envelope = 0;                     // decay accumulator 0..1; gain = 1 − envelope
+    float pitchEnvelope = 0;                // envelope value captured for E2P
+    float arpOffset = 0;                    // semitones
+    int arpStep = 0;                        // SPD of the current instrument, in passes
     int arpCounter = 0;
     int sweepCounter = 0;
-    int sweepPeriod = 0;               // 2 × SWP, in passes
-    int sweepDirection = 0;            // +1 or −1 once the first step ran
+    int sweepPeriod = 0;     // 2 × SWP, in passes
+    int sweepDirection = 0;  // +1 or −1 once the first step ran
 };
 
 extern PreviewVoice previewVoice;

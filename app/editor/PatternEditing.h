@@ -3,9 +3,9 @@
 
 #include "platform/String.h"
 
-constexpr int kCursorColumns = 8;   // odd columns enter notes, even ones volumes
-constexpr int kCursorLines = 32;    // lines of the pattern view
-constexpr int kLastPosition = 255;  // positions are 0..255, one per order list entry
+constexpr int kCursorColumns = 8;            // odd columns enter notes, even ones volumes
+constexpr int kCursorLines = 32;             // lines of the pattern view
+constexpr int kLastPosition = 255;           // positions are 0..255, one per order list entry
 constexpr int kHeldPassesBeforeRepeat = 12;  // a held Up / Down moves again from the 13th held pass on
 
 // Channel 1..4 of the cursor column: columns 1, 2 are channel 1, … 7, 8 channel 4.

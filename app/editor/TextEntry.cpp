@@ -30,7 +30,7 @@ void AppendTypedChar(String& text, size_t limit) {
 }  // namespace
 
 bool IsTextChar(int code) {
-    return code >= 0 && code <= 0xFFFF && kTextChars.find(static_cast<char16_t>(code)) != String::npos;
+    return code >= 0 && code <= 0xFFFF && kTextChars.find(static_cast<char16_t>(code)) != std::u16string_view::npos;
 }
 
 void SongNameEntryStep() {

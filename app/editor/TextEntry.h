@@ -2,11 +2,13 @@
 // end and removed from the end; an active entry keeps the mode in Standby and the channels silent.
 #pragma once
 
+#include <string_view>
+
 #include "platform/String.h"
 
 // The characters typing may add, compared by code (case matters): ü ä ö, space, a..z, ! - . _ ( ) & + [ ] /
 // and the digits.
-inline const String kTextChars = u"\u00FC\u00E4\u00F6 abcdefghijklmnopqrstuvwxyz!-._()&+[]/1234567890";
+constexpr std::u16string_view kTextChars = u"\u00FC\u00E4\u00F6 abcdefghijklmnopqrstuvwxyz!-._()&+[]/1234567890";
 
 constexpr int kSongNameMax = 32;           // typing stops at this many characters
 constexpr int kInstrumentNameLength = 21;  // typing stops here; Enter pads a shorter name with spaces

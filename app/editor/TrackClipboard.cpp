@@ -15,10 +15,14 @@ constexpr std::array<ColumnKind, 4> kKinds = {ColumnKind::Note, ColumnKind::Volu
 
 String& ClipFieldOf(ColumnKind kind) {
     switch (kind) {
-        case ColumnKind::Note: return trackClipboard.clipNote;
-        case ColumnKind::Volume: return trackClipboard.clipVolume;
-        case ColumnKind::Instrument: return trackClipboard.clipInstrument;
-        case ColumnKind::Octave: break;
+        case ColumnKind::Note:
+            return trackClipboard.clipNote;
+        case ColumnKind::Volume:
+            return trackClipboard.clipVolume;
+        case ColumnKind::Instrument:
+            return trackClipboard.clipInstrument;
+        case ColumnKind::Octave:
+            break;
     }
     return trackClipboard.clipOctave;
 }

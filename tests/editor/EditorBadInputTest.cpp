@@ -13,11 +13,10 @@ namespace {
 
 // Characters nothing in a pattern accepts: controls, space, upper case, Latin-1, the editing keys'
 // characters with the 65536 bit, code points beyond 16 bits, lone surrogates, negative and huge codes.
-const std::vector<int> kRefusedCodes = {1,      8,       9,        13,         27,      31,         ' ',
-                                        '!',    '"',     '\'',     ',',        '=',     '>',        '@',
-                                        'A',    'Y',     'Z',      '[',        '\\',    '`',        0x80,
-                                        0xDC,   0xFC,    0xD800,   0xFFFF,     0x10000, 0x10000 + 37, 0x10000 + 45,
-                                        0x1F3B5, 0x10FFFF, -1,     -65536,     0x7FFFFFFF};
+const std::vector<int> kRefusedCodes = {
+    1,    8,      9,      13,      27,           31,           ' ',     '!',      '"', '\'',   ',',
+    '=',  '>',    '@',    'A',     'Y',          'Z',          '[',     '\\',     '`', 0x80,   0xDC,
+    0xFC, 0xD800, 0xFFFF, 0x10000, 0x10000 + 37, 0x10000 + 45, 0x1F3B5, 0x10FFFF, -1,  -65536, 0x7FFFFFFF};
 
 bool IsTextOnly(const std::u16string& text) {
     for (char16_t ch : text) {
@@ -83,8 +82,8 @@ TEST_F(EditorBadInput, AFloodOfKeysInOneUpdateActsOnce) {
     }
     RunUpdate();
     EXPECT_EQ(cursorColumn, 3);  // Tab once
-    EXPECT_EQ(cursorLine, 12);  // Down once, then the one note moves it on
-    EXPECT_EQ(position, 1);     // PageDown once
+    EXPECT_EQ(cursorLine, 12);   // Down once, then the one note moves it on
+    EXPECT_EQ(position, 1);      // PageDown once
     int written = 0;
     for (const TrackColumn& column : song.columns) {
         for (char16_t cell : column) written += (cell == u'q') ? 1 : 0;
@@ -101,9 +100,10 @@ TEST_F(EditorBadInput, OutOfRangeOrderEntriesFromALoadedSongWriteNothing) {
         int column;
     };
     const std::vector<EntryCase> cases = {
-        {256, {}, 'q', 1},        {300, {}, 'e', 3},          {100000, {}, '5', 2},
-        {-1, {}, 'q', 1},         {-5, {}, 'a', 4},           {400, {KeyCode::F(10)}, 0, 1},
-        {0xFFFFFF, {}, 'q', 1},  {256, {KeyCode::F(9)}, 0, 1},
+        {256, {}, 'q', 1},      {300, {}, 'e', 3},
+        {100000, {}, '5', 2},   {-1, {}, 'q', 1},
+        {-5, {}, 'a', 4},       {400, {KeyCode::F(10)}, 0, 1},
+        {0xFFFFFF, {}, 'q', 1}, {256, {KeyCode::F(9)}, 0, 1},
     };
     for (const auto& c : cases) {
         SetUp();

@@ -13,6 +13,7 @@ class EditorTest : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
+        audio = RecordingAudio();  // table tests call SetUp again for every case
         SetAudioDevice(&audio);
         RunCreate();
         RunUpdate();  // the first Update clamps instrument 1 (WAV 1, ENV 1), as after a real start
@@ -51,8 +52,8 @@ protected:
     static void SetCell(ColumnKind kind, int channel, int row, char16_t ch, int pattern = 0) {
         Column(kind, channel)[CellIndex(pattern, row)] = ch;
     }
-    static void SetInstrument(int instrument, int wav, int env, int pwm = 0, int e2p = 0, int swpAmt = 0,
-                              int spd = 0, int arp1 = 0, int arp2 = 0) {
+    static void SetInstrument(int instrument, int wav, int env, int pwm = 0, int e2p = 0, int swpAmt = 0, int spd = 0,
+                              int arp1 = 0, int arp2 = 0) {
         InstrumentValue(instrument, InstrumentField::WAV) = wav;
         InstrumentValue(instrument, InstrumentField::ENV) = env;
         InstrumentValue(instrument, InstrumentField::PWM) = pwm;

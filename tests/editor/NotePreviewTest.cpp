@@ -22,8 +22,8 @@ protected:
 };
 
 TEST_F(NotePreview, ArpeggioOffsetsRunZeroZeroFourFourSevenSeven) {
-    SetInstrument(1, 4, 255, 0, 0, 15, 2, 4, 7);  // AMT 15 (SWP 0), SPD 2, ARP1 4, ARP2 7
-    TypeCode('y');                                 // note code 0 at octave 2: rate 1.0 without arpeggio
+    SetInstrument(1, 4, 255, 0, 0, 15, 2, 4, 7);                   // AMT 15 (SWP 0), SPD 2, ARP1 4, ARP2 7
+    TypeCode('y');                                                 // note code 0 at octave 2: rate 1.0 without arpeggio
     const std::vector<int> offsets = {0, 0, 4, 4, 7, 7, 0, 0, 4};  // the key's own pass first
     for (size_t pass = 0; pass < offsets.size(); ++pass) {
         if (pass > 0) RunUpdate();
@@ -66,8 +66,8 @@ TEST_F(NotePreview, PitchFollowsNoteOctaveAndOctaveSpinner) {
         double semitones;
     };
     const std::vector<PitchCase> cases = {
-        {u'y', 2, 0}, {u'q', 2, 12}, {u'p', 2, 28}, {u'e', 1, 4}, {u'y', 0, -24}, {u'p', 3, 40},
-        {u'a', 2, 0},  // accepted outside the piano map: note code 0
+        {u'y', 2, 0},   {u'q', 2, 12}, {u'p', 2, 28}, {u'e', 1, 4},
+        {u'y', 0, -24}, {u'p', 3, 40}, {u'a', 2, 0},  // accepted outside the piano map: note code 0
     };
     for (const auto& c : cases) {
         SetUp();
@@ -101,7 +101,7 @@ TEST_F(NotePreview, CompanionDetuneSweepsEveryThreePasses) {
 
 TEST_F(NotePreview, EnvelopeToPitchLowersBothRatesAsTheNoteFades) {
     SetInstrument(1, 4, 1, 0, 2);  // E2P 2
-    TypeCode('q');                  // rate 2.0
+    TypeCode('q');                 // rate 2.0
     for (int pass = 1; pass <= 12; ++pass) {
         if (pass > 1) RunUpdate();
         const float envelope = pass < 10 ? 0.1f * static_cast<float>(pass) : 1.0f;
@@ -119,9 +119,12 @@ TEST_F(NotePreview, NoteStartsTheInstrumentsWavesOnTheCursorChannel) {
         std::u16string mainWave, companionWave;  // file name ending; "" when the channel stays silent
     };
     const std::vector<WaveCase> cases = {
-        {1, 3, u"ramp_b_64.wav", u"saw_64.wav"}, {2, 1, u"ramp_c_64.wav", u"saw_64.wav"},
-        {3, 5, u"ramp_64.wav", u"saw_64.wav"},   {4, 7, u"tri_64.wav", u""},
-        {5, 3, u"ramp_b_64.wav", u""},           {6, 3, u"fx2b.wav", u""},
+        {1, 3, u"ramp_b_64.wav", u"saw_64.wav"},
+        {2, 1, u"ramp_c_64.wav", u"saw_64.wav"},
+        {3, 5, u"ramp_64.wav", u"saw_64.wav"},
+        {4, 7, u"tri_64.wav", u""},
+        {5, 3, u"ramp_b_64.wav", u""},
+        {6, 3, u"fx2b.wav", u""},
         {7, 3, u"hnoise.wav", u""},
     };
     auto endsWith = [](const String& text, const String& end) {

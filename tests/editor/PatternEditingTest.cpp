@@ -166,9 +166,14 @@ struct ColumnCase {
 
 TEST_F(CursorKeys, TabRightAndLeftMoveTheColumnAndWrap) {
     const std::vector<ColumnCase> cases = {
-        {1, {KeyCode::kTab}, 3},   {7, {KeyCode::kTab}, 1},   {8, {KeyCode::kTab}, 1},
-        {1, {KeyCode::kLeft}, 8},  {8, {KeyCode::kRight}, 1}, {4, {KeyCode::kRight}, 5},
-        {4, {KeyCode::kLeft}, 3},  {6, {KeyCode::kTab, KeyCode::kRight}, 1},
+        {1, {KeyCode::kTab}, 3},
+        {7, {KeyCode::kTab}, 1},
+        {8, {KeyCode::kTab}, 1},
+        {1, {KeyCode::kLeft}, 8},
+        {8, {KeyCode::kRight}, 1},
+        {4, {KeyCode::kRight}, 5},
+        {4, {KeyCode::kLeft}, 3},
+        {6, {KeyCode::kTab, KeyCode::kRight}, 1},
         {2, {KeyCode::kTab, KeyCode::kLeft}, 3},
     };
     for (const auto& c : cases) {
@@ -274,7 +279,7 @@ TEST_F(CursorKeys, HomeButtonGoesToPositionZeroWithoutChangingTheMode) {
 TEST_F(CursorKeys, SaveAndLoadShowTheStatusOfTheCommand) {
     struct CommandCase {
         const char* name;
-        int key;        // 0: click instead
+        int key;  // 0: click instead
         Point click;
         std::u16string status;
     };
@@ -313,8 +318,7 @@ TEST_F(OrderListKeys, InsertAddsAZeroEntryAndBackspaceRemovesTheEntry) {
               (std::vector<int>{5, 6, 0, 7, 8, 0}));
     position = 1;
     PressAndUpdate(KeyCode::kBackspace);
-    EXPECT_EQ(std::vector<int>(song.orderList.begin(), song.orderList.begin() + 5),
-              (std::vector<int>{5, 0, 7, 8, 0}));
+    EXPECT_EQ(std::vector<int>(song.orderList.begin(), song.orderList.begin() + 5), (std::vector<int>{5, 0, 7, 8, 0}));
 }
 
 TEST_F(OrderListKeys, TheLastEntryDropsOffOnInsertAndBecomesZeroOnBackspace) {
@@ -324,9 +328,9 @@ TEST_F(OrderListKeys, TheLastEntryDropsOffOnInsertAndBecomesZeroOnBackspace) {
         int entry254, entry255;
     };
     const std::vector<EndCase> cases = {
-        {0, KeyCode::kInsert, 3, 4},       // 253, 254 move to 254, 255; the old 255 (9) is dropped
-        {0, KeyCode::kBackspace, 9, 0},    // 255 moves to 254, 255 becomes 0
-        {255, KeyCode::kInsert, 4, 0},     // inserting at the last position only zeroes it
+        {0, KeyCode::kInsert, 3, 4},     // 253, 254 move to 254, 255; the old 255 (9) is dropped
+        {0, KeyCode::kBackspace, 9, 0},  // 255 moves to 254, 255 becomes 0
+        {255, KeyCode::kInsert, 4, 0},   // inserting at the last position only zeroes it
         {255, KeyCode::kBackspace, 4, 0},
     };
     for (const auto& c : cases) {

@@ -40,10 +40,14 @@ TEST_F(TextEntry, SongNameAppendsTextCharactersUpTo32) {
     const std::vector<TypingCase> cases = {
         {"capitals refused", u"", {'A', 'b', ' ', 'c'}, u"b c"},
         {"appends to a name", u"tune", {'.', 'd', 'a', 't'}, u"tune.dat"},
-        {"umlauts and signs", u"", {0xFC, 0xE4, 0xF6, '!', '(', ')', '&', '+', '[', ']', '/', '_'},
+        {"umlauts and signs",
+         u"",
+         {0xFC, 0xE4, 0xF6, '!', '(', ')', '&', '+', '[', ']', '/', '_'},
          u"\u00FC\u00E4\u00F6!()&+[]/_"},
-        {"refused signs and codes", u"x",
-         {'\\', ':', 'Z', 0xDC, 127, 9, 31, 0x10000 + 'a', 0x10000 + 37, 0x1F600, 0xD83D}, u"x"},
+        {"refused signs and codes",
+         u"x",
+         {'\\', ':', 'Z', 0xDC, 127, 9, 31, 0x10000 + 'a', 0x10000 + 37, 0x1F600, 0xD83D},
+         u"x"},
         {"stops at 32", name31, {'a', 'b', 'c'}, name31 + u"a"},
         {"a longer loaded name only shrinks", std::u16string(40, u'z'), {'a'}, std::u16string(40, u'z')},
     };

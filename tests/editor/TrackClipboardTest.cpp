@@ -176,8 +176,9 @@ TEST_F(UndoCapture, UndoRemovesTheLatestNoteWithEverythingChangedSinceTheOneBefo
         {"a note then a volume digit elsewhere", {'q', kKey + KeyCode::kRight, '5'}, {}},
         {"a note then \".\" in another cell", {'q', '.'}, {}},
         {"a note then \"-\" and \"+\"", {'q', 'w', '-', '+'}, {{0, u'q'}}},
-        {"two notes, copy, paste on channel 2", {'q', 'w', kKey + KeyCode::F(9), kKey + KeyCode::kTab,
-                                                 kKey + KeyCode::F(10)}, {{0, u'q'}}},
+        {"two notes, copy, paste on channel 2",
+         {'q', 'w', kKey + KeyCode::F(9), kKey + KeyCode::kTab, kKey + KeyCode::F(10)},
+         {{0, u'q'}}},
     };
     for (const auto& c : cases) {
         SetUp();
