@@ -6,8 +6,12 @@ add_executable(tracker_tests
   tests/core/ClicksTest.cpp
   tests/core/SongModelTest.cpp
   tests/core/TransportTest.cpp
+  tests/platform/FileStreamTest.cpp
   tests/platform/FrameLoopTest.cpp
   tests/platform/InputDeviceTest.cpp
+  tests/platform/PathsTest.cpp
+  tests/platform/RuntimeTest.cpp
+  tests/platform/TextFileTest.cpp
 )
 target_include_directories(tracker_tests PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(tracker_tests PRIVATE tracker_app GTest::gtest_main)
