@@ -1,10 +1,12 @@
 target_sources(tracker_app PRIVATE
   platform/App.cpp
   platform/Audio.cpp
+  platform/FileStream.cpp
   platform/FrameLoop.cpp
   platform/Graphics.cpp
   platform/InputDevice.cpp
   platform/Paths.cpp
   platform/Runtime.cpp
   platform/String.cpp
+  platform/TextFile.cpp
 )
