@@ -2,6 +2,7 @@ target_sources(tracker_app PRIVATE
   platform/App.cpp
   platform/Audio.cpp
   platform/FrameLoop.cpp
+  platform/GlRenderer.cpp
   platform/Graphics.cpp
   platform/InputDevice.cpp
   platform/Paths.cpp

@@ -7,7 +7,14 @@ add_executable(tracker_tests
   tests/core/SongModelTest.cpp
   tests/core/TransportTest.cpp
   tests/platform/FrameLoopTest.cpp
+  tests/platform/GlRendererTest.cpp
+  tests/platform/GraphicsTest.cpp
   tests/platform/InputDeviceTest.cpp
+  tests/screen/FontTest.cpp
+  tests/screen/MetersTest.cpp
+  tests/screen/PatternGridTest.cpp
+  tests/screen/RenderAllocationTest.cpp
+  tests/screen/ScreenTest.cpp
 )
 target_include_directories(tracker_tests PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(tracker_tests PRIVATE tracker_app GTest::gtest_main)
