@@ -21,5 +21,6 @@ target_link_libraries(tracker_tests PRIVATE tracker_app GTest::gtest_main)
 gtest_discover_tests(tracker_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS unit)
 
 if(TRACKER_BUILD_DEVICES)
+  include(tests/gl/Gl.cmake)
   include(tests/e2e/E2e.cmake)
 endif()
