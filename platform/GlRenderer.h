@@ -72,7 +72,6 @@ public:
     void bindSurface(c_GlSurface& surface);
 
     int queuedVertices() const { return vertexCount_; }
-    PackedColour packedColour() const { return packedColour_; }
 
 private:
     // Makes room for one primitive of `count` vertices with `surface` (none = untextured), flushing as the

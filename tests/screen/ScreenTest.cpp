@@ -243,3 +243,22 @@ TEST_F(ScreenTest, MissingImagesLeaveTheRestOfTheScreenIntact) {
     EXPECT_TRUE(device.textRuns().empty());
     ExpectRects(Rects(device), kFreshRects);
 }
+
+TEST_F(ScreenTest, LongNamesAndStatusAreDrawnWholeAndRunPastTheirBoxes) {
+    const std::u16string longSong(3000, u's');
+    const std::u16string longInstrument(40, u'i');
+    const std::u16string longStatus(200, u'!');
+    songName = longSong;
+    song.instrumentNames[1] = longInstrument;
+    statusText = longStatus;
+    songNameEntry = true;
+    instrumentNameEntry = true;
+    position = 100000;  // far outside the order list: no order lines, nothing else changes
+    Render();
+    EXPECT_TRUE(HasText(u" " + longSong, 0, 441, Paint::Text));
+    EXPECT_TRUE(HasText(longInstrument, 396, 123, Paint::DimText));
+    EXPECT_TRUE(HasText(kStatusPad + longStatus, 0, -1, Paint::Status));
+    EXPECT_TRUE(HasText(u" [", 11 * 3000, 441, Paint::Marks));
+    EXPECT_TRUE(HasText(u" [", 385 + 11 * 40, 123, Paint::Marks));
+    EXPECT_FALSE(device.runAt(297, 12));
+}
