@@ -44,9 +44,7 @@ c_GlSurface::~c_GlSurface() {
     if (generation > 0 && generation == gl_->contextGeneration()) gl_->deleteTexture(texture);
 }
 
-c_GlRenderer::c_GlRenderer(std::shared_ptr<NxGlCalls> gl) : gl_(std::move(gl)) {
-    gl_->windowSize(width_, height_);
-}
+c_GlRenderer::c_GlRenderer(std::shared_ptr<NxGlCalls> gl) : gl_(std::move(gl)) { gl_->windowSize(width_, height_); }
 
 int c_GlRenderer::beginFrame() {
     gl_->windowSize(width_, height_);
@@ -219,10 +217,18 @@ void c_GlRenderer::flush() {
         bindSurface(*batchSurface_);
     }
     switch (primitiveSize_) {
-        case 1: gl_->drawArrays(GlPrimitive::Points, 0, vertexCount_); break;
-        case 2: gl_->drawArrays(GlPrimitive::Lines, 0, vertexCount_); break;
-        case 3: gl_->drawArrays(GlPrimitive::Triangles, 0, vertexCount_); break;
-        case 4: gl_->drawTriangleElements(vertexCount_ / 4 * 6, QuadIndices().data()); break;
+        case 1:
+            gl_->drawArrays(GlPrimitive::Points, 0, vertexCount_);
+            break;
+        case 2:
+            gl_->drawArrays(GlPrimitive::Lines, 0, vertexCount_);
+            break;
+        case 3:
+            gl_->drawArrays(GlPrimitive::Triangles, 0, vertexCount_);
+            break;
+        case 4:
+            gl_->drawTriangleElements(vertexCount_ / 4 * 6, QuadIndices().data());
+            break;
         default:
             for (int start = 0; start + primitiveSize_ <= vertexCount_; start += primitiveSize_) {
                 gl_->drawArrays(GlPrimitive::TriangleFan, start, primitiveSize_);

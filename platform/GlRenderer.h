@@ -65,8 +65,7 @@ public:
     void setTransform(float ix, float iy, float jx, float jy, float tx, float ty) override;
     void fillRect(float x, float y, float w, float h) override;
     void drawSurface(NxSurface& surface, float x, float y) override;
-    void drawSurfacePart(NxSurface& surface, float x, float y, float srcX, float srcY, float srcW,
-                         float srcH) override;
+    void drawSurfacePart(NxSurface& surface, float x, float y, float srcX, float srcY, float srcW, float srcH) override;
 
     // Creates the surface's texture if it has none for the current context, else binds it.
     void bindSurface(c_GlSurface& surface);

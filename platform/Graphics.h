@@ -81,10 +81,10 @@ void ResetGraphicsContext();
 void SetGraphicsDevice(NxGraphics* device);
 NxGraphics* GraphicsDevice();
 
-void clearScreen(float r, float g, float b);   // 0..255 each
-void setDrawColor(float r, float g, float b);  // 0..255 each
-void setDrawAlpha(float a);                    // 0..1
-void setDrawBlend(int mode);                   // 0 alpha blending, 1 additive
+void clearScreen(float r, float g, float b);        // 0..255 each
+void setDrawColor(float r, float g, float b);       // 0..255 each
+void setDrawAlpha(float a);                         // 0..1
+void setDrawBlend(int mode);                        // 0 alpha blending, 1 additive
 void fillRect(float x, float y, float w, float h);  // a negative size extends left or up from (x, y)
 // Draws one frame of the image at its natural size, its handle at (x, y). A missing frame draws nothing.
 void drawImageFrame(const c_Image& image, float x, float y, int frame);

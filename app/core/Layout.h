@@ -63,9 +63,9 @@ struct FillRect {
 
 constexpr FillRect kWholeWindow{0, 0, 640, 475};
 constexpr FillRect kHeaderBar{2, 0, 640, 14};
-constexpr FillRect kGridArea{2, 14, 380, 385};         // grid and order list
-constexpr FillRect kGridDivider{303, 14, 2, 387};      // between the grid and the order list
-constexpr FillRect kOrderHighlight{305, 14, 77, 12};   // the order list's top line: the current position
+constexpr FillRect kGridArea{2, 14, 380, 385};        // grid and order list
+constexpr FillRect kGridDivider{303, 14, 2, 387};     // between the grid and the order list
+constexpr FillRect kOrderHighlight{305, 14, 77, 12};  // the order list's top line: the current position
 constexpr FillRect kInstrumentNameFill{394, 122, 236, 18};
 constexpr FillRect kSongNameFill{4, 440, 385, 18};
 

@@ -9,11 +9,11 @@
 
 class c_Glyph {
 public:
-    int page = 0;             // index into the font's pages
-    int id = 0;               // the character code
-    int x = 0, y = 0;         // top-left of the glyph's rectangle in the page image
+    int page = 0;      // index into the font's pages
+    int id = 0;        // the character code
+    int x = 0, y = 0;  // top-left of the glyph's rectangle in the page image
     int width = 0, height = 0;
-    int advance = 0;          // pen movement to the right after the glyph
+    int advance = 0;               // pen movement to the right after the glyph
     int xOffset = 0, yOffset = 0;  // drawn rectangle relative to the pen; 0 in a fixed-cell font
 };
 

@@ -26,6 +26,7 @@ void DrawTextAt(std::u16string_view text, Point at) { DrawText(text, at.x, at.y)
 
 // The product word VONQ in block letters: each letter 3 cells wide and 5 rows high, one empty column
 // between letters, built from the solid block glyph "[".
+// clang-format off
 constexpr std::array<std::u16string_view, 5> kLogoRows = {
     u"[ [ [[[ [[  [[[",
     u"[ [ [ [ [ [ [ [",
@@ -33,6 +34,7 @@ constexpr std::array<std::u16string_view, 5> kLogoRows = {
     u"[ [ [ [ [ [ [[[",
     u" [  [[[ [ [  [[",
 };
+// clang-format on
 
 void DrawBackground() {
     Fill(kWholeWindow, kBackgroundColour);
@@ -122,8 +124,7 @@ void DrawPanel() {
 void DrawMarks() {
     SetColour(kMarksColour);
     constexpr std::u16string_view kMark = u" [";
-    const int instrumentMarkX =
-        kInstrumentNameMarkX + kCellWidth * static_cast<int>(CurrentInstrumentName().size());
+    const int instrumentMarkX = kInstrumentNameMarkX + kCellWidth * static_cast<int>(CurrentInstrumentName().size());
     if (songNameEntry) {
         DrawText(kMark, kCellWidth * static_cast<int>(songName.size()), kSongNameText.y);
         if (instrumentNameEntry) DrawText(kMark, instrumentMarkX, kInstrumentNameText.y);
@@ -139,8 +140,9 @@ void DrawMarks() {
 void DrawSpinnerArrows() {
     if (!buttonImage) return;
     static constexpr std::array<Point, 14> kArrows = {
-        kInstrumentSpinner, kOctaveSpinner, kWavSpinner, kPwmSpinner, kSwpSpinner,   kEnvSpinner,   kArp1Spinner,
-        kArp2Spinner,       kSpdSpinner,    kAmtSpinner, kE2pSpinner, kSpeedSpinner, kLengthSpinner, kOrderEntrySpinner};
+        kInstrumentSpinner, kOctaveSpinner, kWavSpinner,    kPwmSpinner,       kSwpSpinner,
+        kEnvSpinner,        kArp1Spinner,   kArp2Spinner,   kSpdSpinner,       kAmtSpinner,
+        kE2pSpinner,        kSpeedSpinner,  kLengthSpinner, kOrderEntrySpinner};
     SetColour(kWhiteColour);
     for (const Point& at : kArrows) {
         drawImageFrame(*buttonImage, static_cast<float>(at.x), static_cast<float>(at.y), 0);

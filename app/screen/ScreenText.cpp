@@ -52,12 +52,18 @@ std::u16string_view NoteText(const TrackColumn& noteColumn, int k, const TrackCo
     if (octave < u'0' || octave > u'3') return {};
     const char16_t note = noteColumn[static_cast<size_t>(k)];
     switch (note) {
-        case u'.': return u"---";
-        case u'<': return u"{|}";
-        case u'+': return u"-dn";
-        case u'#': return u"-up";
-        case u'-': return u"End";
-        default: break;
+        case u'.':
+            return u"---";
+        case u'<':
+            return u"{|}";
+        case u'+':
+            return u"-dn";
+        case u'#':
+            return u"-up";
+        case u'-':
+            return u"End";
+        default:
+            break;
     }
     if (!IsNoteCharacter(note)) return u"???";
     const int semitone = 12 * (octave - u'0') + DecodeNoteChar(note);

@@ -12,19 +12,26 @@ namespace {
 
 GLenum Capability(GlCapability capability) {
     switch (capability) {
-        case GlCapability::Blend: return GL_BLEND;
-        case GlCapability::Texture2D: return GL_TEXTURE_2D;
-        case GlCapability::ScissorTest: return GL_SCISSOR_TEST;
+        case GlCapability::Blend:
+            return GL_BLEND;
+        case GlCapability::Texture2D:
+            return GL_TEXTURE_2D;
+        case GlCapability::ScissorTest:
+            return GL_SCISSOR_TEST;
     }
     return GL_BLEND;
 }
 
 GLenum Primitive(GlPrimitive primitive) {
     switch (primitive) {
-        case GlPrimitive::Points: return GL_POINTS;
-        case GlPrimitive::Lines: return GL_LINES;
-        case GlPrimitive::Triangles: return GL_TRIANGLES;
-        case GlPrimitive::TriangleFan: return GL_TRIANGLE_FAN;
+        case GlPrimitive::Points:
+            return GL_POINTS;
+        case GlPrimitive::Lines:
+            return GL_LINES;
+        case GlPrimitive::Triangles:
+            return GL_TRIANGLES;
+        case GlPrimitive::TriangleFan:
+            return GL_TRIANGLE_FAN;
     }
     return GL_TRIANGLES;
 }
@@ -33,10 +40,14 @@ GLenum BlendFactor(GlBlendFactor factor) { return factor == GlBlendFactor::One ?
 
 GLenum PixelFormat(GlPixelFormat format) {
     switch (format) {
-        case GlPixelFormat::Luminance: return GL_LUMINANCE;
-        case GlPixelFormat::LuminanceAlpha: return GL_LUMINANCE_ALPHA;
-        case GlPixelFormat::Rgb: return GL_RGB;
-        case GlPixelFormat::Rgba: return GL_RGBA;
+        case GlPixelFormat::Luminance:
+            return GL_LUMINANCE;
+        case GlPixelFormat::LuminanceAlpha:
+            return GL_LUMINANCE_ALPHA;
+        case GlPixelFormat::Rgb:
+            return GL_RGB;
+        case GlPixelFormat::Rgba:
+            return GL_RGBA;
     }
     return GL_RGBA;
 }

@@ -67,7 +67,8 @@ public:
 
     void viewport(int x, int y, int w, int h) override { log("viewport", {x, y, w, h}); }
     void orthoProjection(double left, double right, double bottom, double top) override {
-        log("ortho", {static_cast<int>(left), static_cast<int>(right), static_cast<int>(bottom), static_cast<int>(top)});
+        log("ortho",
+            {static_cast<int>(left), static_cast<int>(right), static_cast<int>(bottom), static_cast<int>(top)});
     }
     void vertexArrays(const GlVertex* vertices) override {
         arrays_ = vertices;

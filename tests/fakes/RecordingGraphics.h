@@ -110,7 +110,13 @@ public:
         surface->height = found->second.second;
         return surface;
     }
-    void clearScreen(float r, float g, float b) override { ops.push_back({DrawOp::Kind::Clear, 0, 0, 0, 0, 0, 0, 0, 0, r, g, b}); }
+    void clearScreen(float r, float g, float b) override {
+        DrawOp clear{DrawOp::Kind::Clear};
+        clear.r = r;
+        clear.g = g;
+        clear.b = b;
+        ops.push_back(clear);
+    }
     void setAlpha(float a) override { alpha = a; }
     void setColor(float r, float g, float b) override {
         r_ = r;

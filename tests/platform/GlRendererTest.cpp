@@ -217,9 +217,9 @@ TEST_F(GlRendererTest, BlendModeOneIsAdditiveAndAnyOtherIsAlphaBlending) {
 TEST_F(GlRendererTest, WholeWindowScissorTurnsTheTestOffAndOthersCountFromTheBottom) {
     renderer.setScissor(0, 0, 640, 475);
     renderer.setScissor(10, 20, 100, 50);
-    EXPECT_EQ(gl->calls, (std::vector<std::string>{"disable ScissorTest", "enable ScissorTest", "scissor 10 405 100 50"}));
+    EXPECT_EQ(gl->calls,
+              (std::vector<std::string>{"disable ScissorTest", "enable ScissorTest", "scissor 10 405 100 50"}));
 }
-
 
 TEST_F(GlRendererTest, UploadsInTheFilesOwnFormatWithNearestFilteringAndPremultipliedAlpha) {
     // The format number is the bytes per pixel: 1 luminance, 2 luminance + alpha, 3 RGB, 4 RGBA.

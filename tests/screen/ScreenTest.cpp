@@ -20,7 +20,9 @@ struct RectCase {
 
 std::vector<RectCase> Rects(const RecordingGraphics& device) {
     std::vector<RectCase> rects;
-    for (const auto& op : device.opsOf(DrawOp::Kind::Rect)) rects.push_back({op.x, op.y, op.w, op.h, {op.r, op.g, op.b}});
+    for (const auto& op : device.opsOf(DrawOp::Kind::Rect)) {
+        rects.push_back({op.x, op.y, op.w, op.h, {op.r, op.g, op.b}});
+    }
     return rects;
 }
 
