@@ -8,5 +8,8 @@ target_sources(tracker_app PRIVATE
   app/engine/Sequencer.cpp
   app/engine/WaveSet.cpp
   app/screen/Font.cpp
+  app/screen/Meters.cpp
+  app/screen/PatternGrid.cpp
   app/screen/Screen.cpp
+  app/screen/ScreenText.cpp
 )
