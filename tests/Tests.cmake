@@ -6,6 +6,10 @@ add_executable(tracker_tests
   tests/core/ClicksTest.cpp
   tests/core/SongModelTest.cpp
   tests/core/TransportTest.cpp
+  tests/engine/SequencerTest.cpp
+  tests/engine/TickAllocationTest.cpp
+  tests/engine/VoiceSynthTest.cpp
+  tests/engine/WaveSetTest.cpp
   tests/platform/FrameLoopTest.cpp
   tests/platform/InputDeviceTest.cpp
 )
