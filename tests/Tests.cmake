@@ -12,6 +12,7 @@ add_executable(tracker_tests
   tests/engine/WaveSetTest.cpp
   tests/platform/FrameLoopTest.cpp
   tests/platform/InputDeviceTest.cpp
+  tests/platform/SoundFileReaderTest.cpp
 )
 target_include_directories(tracker_tests PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(tracker_tests PRIVATE tracker_app GTest::gtest_main)
