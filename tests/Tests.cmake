@@ -13,6 +13,8 @@ add_executable(tracker_tests
   tests/platform/FrameLoopTest.cpp
   tests/platform/InputDeviceTest.cpp
   tests/platform/SoundFileReaderTest.cpp
+  tests/tools/WaveShapesTest.cpp
+  tools/waves/WaveShapes.cpp
 )
 target_include_directories(tracker_tests PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(tracker_tests PRIVATE tracker_app GTest::gtest_main)
