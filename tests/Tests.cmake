@@ -22,4 +22,5 @@ gtest_discover_tests(tracker_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS uni
 
 if(TRACKER_BUILD_DEVICES)
   include(tests/e2e/E2e.cmake)
+  include(tests/sound/Sound.cmake)
 endif()
