@@ -66,9 +66,13 @@ std::vector<std::vector<uint8_t>> FirstOggPackets(std::span<const uint8_t> bytes
         for (size_t i = 0; i < segmentCount && packets.size() < count; ++i) {
             size_t length = bytes[at + 27 + i];
             if (body + length > bytes.size()) return packets;
-            packet.insert(packet.end(), bytes.begin() + static_cast<long>(body), bytes.begin() + static_cast<long>(body + length));
+            packet.insert(packet.end(), bytes.begin() + static_cast<long>(body),
+                          bytes.begin() + static_cast<long>(body + length));
             body += length;
-            if (length < 255) packets.push_back(std::move(packet)), packet.clear();
+            if (length < 255) {  // a segment shorter than 255 bytes ends its packet
+                packets.push_back(std::move(packet));
+                packet.clear();
+            }
         }
         at = body;
     }

@@ -11,13 +11,13 @@ std::array<Voice, 4> voices;
 
 namespace {
 
-constexpr float kEnvelopeStep = 0.1f;     // envelope growth per tick is this ÷ ENV
+constexpr float kEnvelopeStep = 0.1f;  // envelope growth per tick is this ÷ ENV
 constexpr float kArpDepthDivisor = 15.0f;
 constexpr float kDetuneDivisor = 800.0f;
 constexpr float kSlideFactor = 8.0f;
 constexpr float kSlideStep = 0.005f;
-constexpr int kHighestNoteBound = 44;     // note numbers from here up are not played
-constexpr int kNoteOffBase = 104;         // note-off number: 104 + 12 × octave
+constexpr int kHighestNoteBound = 44;  // note numbers from here up are not played
+constexpr int kNoteOffBase = 104;      // note-off number: 104 + 12 × octave
 
 // Each voice's fields in the record of its instrument.
 int Field(const Voice& voice, InstrumentField field) { return InstrumentValue(voice.voiceInstrument, field); }
@@ -47,10 +47,12 @@ void AdvanceArpeggio(Voice& voice) {
     int a = voice.arpCounter;
     int s = Field(voice, InstrumentField::SPD);
     float depth = static_cast<float>(ArpDepthOf(voice));
+    float first = static_cast<float>(Field(voice, InstrumentField::ARP1)) / kArpDepthDivisor * depth;
+    float second = static_cast<float>(Field(voice, InstrumentField::ARP2)) / kArpDepthDivisor * depth;
     // The three tests run in this order and a later match overrides an earlier one (SPD 0 ends on ARP2).
     if (a == 0) voice.arpOffset = 0;
-    if (a == s) voice.arpOffset = static_cast<float>(Field(voice, InstrumentField::ARP1)) / kArpDepthDivisor * depth;
-    if (a == 2 * s) voice.arpOffset = static_cast<float>(Field(voice, InstrumentField::ARP2)) / kArpDepthDivisor * depth;
+    if (a == s) voice.arpOffset = first;
+    if (a == 2 * s) voice.arpOffset = second;
     voice.arpCounter = (a + 1 == 3 * s) ? 0 : a + 1;
 }
 

@@ -5,14 +5,36 @@ WaveSet waveSet;
 
 bool WavePairOf(int wav, const c_Sound*& waveA, const c_Sound*& waveB) {
     switch (wav) {
-        case 1: waveA = waveSet.rampBWave.get(); waveB = waveSet.sawWave.get(); return true;
-        case 2: waveA = waveSet.rampCWave.get(); waveB = waveSet.sawWave.get(); return true;
-        case 3: waveA = waveSet.rampWave.get(); waveB = waveSet.sawWave.get(); return true;
-        case 4: waveA = waveSet.triWave.get(); waveB = nullptr; return true;
-        case 5: waveA = waveSet.rampBWave.get(); waveB = nullptr; return true;
-        case 6: waveA = waveSet.fx2bWave.get(); waveB = nullptr; return true;
-        case 7: waveA = waveSet.noiseWave.get(); waveB = nullptr; return true;
-        default: return false;
+        case 1:
+            waveA = waveSet.rampBWave.get();
+            waveB = waveSet.sawWave.get();
+            return true;
+        case 2:
+            waveA = waveSet.rampCWave.get();
+            waveB = waveSet.sawWave.get();
+            return true;
+        case 3:
+            waveA = waveSet.rampWave.get();
+            waveB = waveSet.sawWave.get();
+            return true;
+        case 4:
+            waveA = waveSet.triWave.get();
+            waveB = nullptr;
+            return true;
+        case 5:
+            waveA = waveSet.rampBWave.get();
+            waveB = nullptr;
+            return true;
+        case 6:
+            waveA = waveSet.fx2bWave.get();
+            waveB = nullptr;
+            return true;
+        case 7:
+            waveA = waveSet.noiseWave.get();
+            waveB = nullptr;
+            return true;
+        default:
+            return false;
     }
 }
 

@@ -34,10 +34,10 @@ public:
 
 private:
     struct Channel {
-        ALuint source = 0;                // created on first use, may be handed to another channel
+        ALuint source = 0;                 // created on first use, may be handed to another channel
         std::shared_ptr<NxSample> sample;  // kept alive while the channel refers to it
         int flags = 0;
-        int state = 0;                    // 0 stopped, 1 playing, 2 paused, as last known
+        int state = 0;  // 0 stopped, 1 playing, 2 paused, as last known
     };
 
     void finishStartup();

@@ -23,9 +23,14 @@ AlLoopbackRenderer::AlLoopbackRenderer() : handles_(std::make_unique<Handles>())
     handles_->device = openLoopback(nullptr);
     if (!handles_->device) return;
     // Stereo float at 44100 Hz, without the output limiter or HRTF, so the samples are the plain mix.
-    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-                                 ALC_FREQUENCY, kSampleRate, ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE,
-                                 ALC_HRTF_SOFT, ALC_FALSE, 0};
+    // clang-format off
+    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT,
+                                 ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
+                                 ALC_FREQUENCY, kSampleRate,
+                                 ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE,
+                                 ALC_HRTF_SOFT, ALC_FALSE,
+                                 0};
+    // clang-format on
     handles_->context = alcCreateContext(handles_->device, attributes);
     if (!handles_->context || !alcMakeContextCurrent(handles_->context)) return;
     audio_ = std::make_unique<AlAudio>(handles_->device, handles_->context);

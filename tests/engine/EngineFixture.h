@@ -116,11 +116,9 @@ protected:
 };
 
 // Compares two lists of floats to single-precision accuracy, naming the first index that differs.
-inline void ExpectFloatsNear(const std::vector<float>& actual, const std::vector<float>& expected,
-                             const char* what) {
+inline void ExpectFloatsNear(const std::vector<float>& actual, const std::vector<float>& expected, const char* what) {
     ASSERT_EQ(actual.size(), expected.size()) << what;
     for (size_t i = 0; i < actual.size(); ++i) {
-        EXPECT_NEAR(actual[i], expected[i], 2e-6 * std::max(1.0f, std::fabs(expected[i])))
-            << what << " at index " << i;
+        EXPECT_NEAR(actual[i], expected[i], 2e-6 * std::max(1.0f, std::fabs(expected[i]))) << what << " at index " << i;
     }
 }

@@ -24,7 +24,10 @@ protected:
 };
 
 TEST_F(Sequencer, ReadsTheFirstRowAfterSpeedTicksAndEachRowSpeedTicksLater) {
-    struct Case { int speed; std::vector<int> updates; };
+    struct Case {
+        int speed;
+        std::vector<int> updates;
+    };
     const Case cases[] = {{1, {2, 3, 4}}, {4, {5, 9, 13}}, {16, {17, 33, 49}}};
     for (const auto& c : cases) {
         SetUp();
@@ -43,11 +46,11 @@ TEST_F(Sequencer, NoteRowTriggersItsVoiceThenSetsAllVolumesThenAllRates) {
     StartPlaying();
     const float quiet = RateOf(-24);  // the untouched voices: note 0, octave 0
     const std::vector<Call> expected = {
-        {"speed", 1, 1.0f}, {"speed", 5, 1.0f}, {"stop", 1, 0}, {"stop", 5, 0}, {"play", 1, 1},
-        {"gain", 1, 0.9f}, {"gain", 5, 0.9f}, {"gain", 2, 0}, {"gain", 6, 0},
-        {"gain", 3, 0}, {"gain", 7, 0}, {"gain", 4, 0}, {"gain", 8, 0},
-        {"speed", 1, 1.0f}, {"speed", 5, 1.0f}, {"speed", 2, quiet}, {"speed", 6, quiet},
-        {"speed", 3, quiet}, {"speed", 7, quiet}, {"speed", 4, quiet}, {"speed", 8, quiet},
+        {"speed", 1, 1.0f},  {"speed", 5, 1.0f},  {"stop", 1, 0},      {"stop", 5, 0},      {"play", 1, 1},
+        {"gain", 1, 0.9f},   {"gain", 5, 0.9f},   {"gain", 2, 0},      {"gain", 6, 0},      {"gain", 3, 0},
+        {"gain", 7, 0},      {"gain", 4, 0},      {"gain", 8, 0},      {"speed", 1, 1.0f},  {"speed", 5, 1.0f},
+        {"speed", 2, quiet}, {"speed", 6, quiet}, {"speed", 3, quiet}, {"speed", 7, quiet}, {"speed", 4, quiet},
+        {"speed", 8, quiet},
     };
     const std::vector<Call> calls = Tick();
     ASSERT_EQ(calls.size(), expected.size());
@@ -60,7 +63,10 @@ TEST_F(Sequencer, NoteRowTriggersItsVoiceThenSetsAllVolumesThenAllRates) {
 }
 
 TEST_F(Sequencer, PatternBreakOnAnyChannelEndsThePatternAfterItsRow) {
-    struct Case { int channel; int row; };
+    struct Case {
+        int channel;
+        int row;
+    };
     const Case cases[] = {{1, 0}, {2, 5}, {3, 31}, {4, 0}, {4, 17}};
     for (const auto& c : cases) {
         SetUp();
@@ -90,11 +96,15 @@ TEST_F(Sequencer, SongOfLengthOneRepeatsItsPatternForever) {
 }
 
 TEST_F(Sequencer, PositionWrapsAtTheSongLengthAndNeverLeavesTheOrderList) {
-    struct Case { int start; int lengthPositions; int after; };
+    struct Case {
+        int start;
+        int lengthPositions;
+        int after;
+    };
     const Case cases[] = {
-        {0, 2, 1}, {1, 2, 0}, {98, 99, 0},
-        {5, 2, 6},     // started beyond the song length (the editor allows it): playback goes on
-        {255, 2, 0},   // ... but wraps after the last order entry
+        {0, 2, 1},   {1, 2, 0},
+        {98, 99, 0}, {5, 2, 6},  // started beyond the song length (the editor allows it): playback goes on
+        {255, 2, 0},             // ... but wraps after the last order entry
     };
     for (const auto& c : cases) {
         SetUp();
@@ -114,7 +124,12 @@ TEST_F(Sequencer, PositionWrapsAtTheSongLengthAndNeverLeavesTheOrderList) {
 // n = note code − 24 + 12 × octave digit; from 44 up the channels are neither retuned nor restarted by the
 // row, but the tick still plays the voice's pitch.
 TEST_F(Sequencer, NotesFromNumberFortyFourUpRetuneWithoutRestarting) {
-    struct Case { char16_t note; char16_t octave; int n; bool restarts; };
+    struct Case {
+        char16_t note;
+        char16_t octave;
+        int n;
+        bool restarts;
+    };
     const Case cases[] = {{u'b', u'5', 43, true}, {u'h', u'5', 44, false}, {u'p', u'9', 112, false}};
     for (const auto& c : cases) {
         SetUp();
@@ -134,7 +149,7 @@ TEST_F(Sequencer, NoteOffStopsBothChannelsUntilTheNextNoteWithAVolumeDigit) {
     SetInstrument(1, {.wav = 1});
     PutRow(1, 0, u'y', u'8', u'1', u'2');
     PutRow(1, 1, u'<');
-    PutRow(1, 2, u'y');              // no volume digit: retuned, not restarted
+    PutRow(1, 2, u'y');  // no volume digit: retuned, not restarted
     PutRow(1, 3, u'y', u'4', u'0', u'2');
     StartPlaying();
     auto row0 = Tick();

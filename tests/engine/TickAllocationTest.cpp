@@ -45,8 +45,8 @@ TEST_F(EngineTest, PlayerTickAllocatesNothing) {
     QuietAudio quiet;
     SetAudioDevice(&quiet);
     LoadWaveSet();
-    for (int i = 1; i <= 7; ++i) SetInstrument(i, {.wav = i, .pwm = 8, .e2p = 1, .swp = 2, .amt = 15, .spd = 1,
-                                                   .arp1 = 3, .arp2 = 7});
+    for (int i = 1; i <= 7; ++i)
+        SetInstrument(i, {.wav = i, .pwm = 8, .e2p = 1, .swp = 2, .amt = 15, .spd = 1, .arp1 = 3, .arp2 = 7});
     const char16_t notes[] = u"yq<+#-.p";
     for (int row = 0; row < kRowsPerPattern; ++row) {
         for (int channel = 1; channel <= 4; ++channel) {

@@ -43,11 +43,15 @@ TEST_F(VoiceSynth, InstrumentEffectsShapeBothRatesTickByTick) {
     const Case cases[] = {
         {"arpeggio SPD 2, 4 and 7", {.amt = 15, .spd = 2, .arp1 = 4, .arp2 = 7}, arp047, arp047},
         {"AMT 0 disables the arpeggio", {.amt = 0, .spd = 2, .arp1 = 4, .arp2 = 7}, flat, flat},
-        {"SPD 0 holds the second interval", {.amt = 15, .spd = 0, .arp1 = 4, .arp2 = 7},
-         std::vector<float>(8, RateOf(7)), std::vector<float>(8, RateOf(7))},
+        {"SPD 0 holds the second interval",
+         {.amt = 15, .spd = 0, .arp1 = 4, .arp2 = 7},
+         std::vector<float>(8, RateOf(7)),
+         std::vector<float>(8, RateOf(7))},
         {"AMT 5 scales the intervals", {.amt = 5, .spd = 1, .arp1 = 3, .arp2 = 6}, arp012, arp012},
         {"PWM 8 with SWP 0 stays above", {.wav = 1, .pwm = 8}, flat, std::vector<float>(8, up)},
-        {"PWM 8 with SWP 3 changes sign every three ticks", {.wav = 1, .pwm = 8, .swp = 3}, flat,
+        {"PWM 8 with SWP 3 changes sign every three ticks",
+         {.wav = 1, .pwm = 8, .swp = 3},
+         flat,
          {up, up, up, down, down, down, up, up}},
         {"E2P 3 lowers the pitch with the envelope", {.e2p = 3, .env = 10}, e2p, e2p},
     };
@@ -69,7 +73,10 @@ TEST_F(VoiceSynth, InstrumentEffectsShapeBothRatesTickByTick) {
 // A "+" or "#" row slides both rates by 8 × level × 0.005 per tick (0.02 at volume digit 4) during its
 // ticks; the offset stays after the row until the next note row.
 TEST_F(VoiceSynth, SlidesMoveBothRatesDuringTheirRowAndHoldUntilTheNextNote) {
-    struct Case { char16_t command; float step; };
+    struct Case {
+        char16_t command;
+        float step;
+    };
     const Case cases[] = {{u'+', -0.02f}, {u'#', 0.02f}};
     for (const auto& c : cases) {
         SetUp();
@@ -79,10 +86,10 @@ TEST_F(VoiceSynth, SlidesMoveBothRatesDuringTheirRowAndHoldUntilTheNextNote) {
         PutRow(1, 3, u'y');
         StartPlaying();  // speed 4: a row every four Updates from the next one
         const float s = c.step;
-        const std::vector<float> expected = {1, 1, 1, 1,                           // row 0
-                                             1 + s, 1 + 2 * s, 1 + 3 * s, 1 + 4 * s,  // the slide row
+        const std::vector<float> expected = {1,         1,         1,         1,          // row 0
+                                             1 + s,     1 + 2 * s, 1 + 3 * s, 1 + 4 * s,  // the slide row
                                              1 + 4 * s, 1 + 4 * s, 1 + 4 * s, 1 + 4 * s,  // "." keeps it
-                                             1};                                   // a note resets it
+                                             1};                                          // a note resets it
         std::vector<float> main, companion;
         for (size_t t = 0; t < expected.size(); ++t) {
             Tick();
@@ -111,13 +118,45 @@ TEST_F(VoiceSynth, TriggerVoiceStopsRetunesOrRestartsAVoice) {
         {"note-off number at octave 2", 128, 1, 8, 2, true, saw, 0, 0, {{"stop", 1, 0}, {"stop", 5, 0}}},
         {"note-off number at octave 0", 104, 3, 0, 0, true, saw, 0, 0, {{"stop", 3, 0}, {"stop", 7, 0}}},
         {"number 44 does nothing", 44, 1, 8, 0, true, saw, 0, 0, {}},
-        {"restart 0 only retunes", 12, 2, 0, 2, true, saw, 8, 0.5f,
+        {"restart 0 only retunes",
+         12,
+         2,
+         0,
+         2,
+         true,
+         saw,
+         8,
+         0.5f,
          {{"speed", 2, r12 + 0.5f}, {"speed", 6, r12 + 0.5f + 0.01f}}},
-        {"restart starts both waves from the beginning", 0, 4, 3, 2, true, saw, 0, 0,
+        {"restart starts both waves from the beginning",
+         0,
+         4,
+         3,
+         2,
+         true,
+         saw,
+         0,
+         0,
          {{"speed", 4, 1}, {"speed", 8, 1}, {"stop", 4, 0}, {"stop", 8, 0}, {"play", 4, 1}, {"play", 8, 1}}},
-        {"an absent wave leaves its channel silent", -12, 1, 1, 1, true, nullptr, 0, 0,
+        {"an absent wave leaves its channel silent",
+         -12,
+         1,
+         1,
+         1,
+         true,
+         nullptr,
+         0,
+         0,
          {{"speed", 1, 0.5f}, {"speed", 5, 0.5f}, {"stop", 1, 0}, {"stop", 5, 0}, {"play", 1, 1}}},
-        {"not looping plays with flags 0", 0, 1, 1, 2, false, nullptr, 0, 0,
+        {"not looping plays with flags 0",
+         0,
+         1,
+         1,
+         2,
+         false,
+         nullptr,
+         0,
+         0,
          {{"speed", 1, 1}, {"speed", 5, 1}, {"stop", 1, 0}, {"stop", 5, 0}, {"play", 1, 0}}},
     };
     for (const auto& c : cases) {

@@ -32,19 +32,26 @@ TEST_F(WaveSetTest, CreateLoadsTheSevenWavesInTheirOrder) {
     LoadLog log;
     SetAudioDevice(&log);
     LoadWaveSet();
-    const std::vector<String> expected = {
-        u"kelvaron://data/ramp_64.wav", u"kelvaron://data/ramp_b_64.wav", u"kelvaron://data/ramp_c_64.wav",
-        u"kelvaron://data/saw_64.wav",  u"kelvaron://data/fx2b.wav",      u"kelvaron://data/tri_64.wav",
-        u"kelvaron://data/hnoise.wav"};
+    const std::vector<String> expected = {u"kelvaron://data/ramp_64.wav",   u"kelvaron://data/ramp_b_64.wav",
+                                          u"kelvaron://data/ramp_c_64.wav", u"kelvaron://data/saw_64.wav",
+                                          u"kelvaron://data/fx2b.wav",      u"kelvaron://data/tri_64.wav",
+                                          u"kelvaron://data/hnoise.wav"};
     EXPECT_EQ(log.paths, expected);
 }
 
 TEST_F(WaveSetTest, WavValuesSelectTheirWavePairs) {
-    struct Case { int wav; const char16_t* main; const char16_t* companion; };
+    struct Case {
+        int wav;
+        const char16_t* main;
+        const char16_t* companion;
+    };
     const Case cases[] = {
-        {1, u"ramp_b_64.wav", u"saw_64.wav"}, {2, u"ramp_c_64.wav", u"saw_64.wav"},
-        {3, u"ramp_64.wav", u"saw_64.wav"},   {4, u"tri_64.wav", u""},
-        {5, u"ramp_b_64.wav", u""},           {6, u"fx2b.wav", u""},
+        {1, u"ramp_b_64.wav", u"saw_64.wav"},
+        {2, u"ramp_c_64.wav", u"saw_64.wav"},
+        {3, u"ramp_64.wav", u"saw_64.wav"},
+        {4, u"tri_64.wav", u""},
+        {5, u"ramp_b_64.wav", u""},
+        {6, u"fx2b.wav", u""},
         {7, u"hnoise.wav", u""},
     };
     for (const auto& c : cases) {
@@ -87,8 +94,7 @@ TEST_F(WaveSetTest, MissingSawLeavesOnlyTheCompanionChannelsSilent) {
 
 TEST_F(WaveSetTest, StopAllVoicesStopsTheEightChannels) {
     StopAllVoices();
-    const std::vector<RecordingAudio::Call> expected = {{"stop", 1, 0}, {"stop", 2, 0}, {"stop", 3, 0},
-                                                        {"stop", 4, 0}, {"stop", 6, 0}, {"stop", 5, 0},
-                                                        {"stop", 8, 0}, {"stop", 7, 0}};
+    const std::vector<RecordingAudio::Call> expected = {{"stop", 1, 0}, {"stop", 2, 0}, {"stop", 3, 0}, {"stop", 4, 0},
+                                                        {"stop", 6, 0}, {"stop", 5, 0}, {"stop", 8, 0}, {"stop", 7, 0}};
     EXPECT_EQ(audio.calls, expected);
 }

@@ -1,6 +1,5 @@
 // The WAV and Ogg Vorbis readers on small files and byte strings made here, good and hostile.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdio>
@@ -119,8 +118,7 @@ uint32_t OggCrc(const Bytes& page) {
     return crc;
 }
 
-void AppendPage(Bytes& stream, const std::vector<Bytes>& packets, uint8_t flags, uint64_t granule,
-                uint32_t sequence) {
+void AppendPage(Bytes& stream, const std::vector<Bytes>& packets, uint8_t flags, uint64_t granule, uint32_t sequence) {
     Bytes segments, body;
     for (const Bytes& p : packets) {
         size_t n = p.size();
@@ -166,24 +164,24 @@ Bytes SilentVorbis(int channels, uint32_t rate, int audioPackets) {
     comment.push_back(1);
 
     BitWriter w;
-    w.put(0, 8);                                   // one codebook
-    w.put(0x564342, 24);                           //   sync
-    w.put(1, 16);                                  //   dimensions
-    w.put(2, 24);                                  //   entries
-    w.put(0, 1), w.put(0, 1);                      //   not ordered, not sparse
-    w.put(0, 5), w.put(0, 5);                      //   two codewords of length 1
-    w.put(0, 4);                                   //   no lookup
-    w.put(0, 6), w.put(0, 16);                     // one time transform placeholder
-    w.put(0, 6), w.put(1, 16);                     // one floor of type 1
-    w.put(0, 5), w.put(0, 2), w.put(4, 4);         //   no partitions, multiplier 1, range bits 4
-    w.put(0, 6), w.put(0, 16);                     // one residue of type 0
-    w.put(0, 24), w.put(0, 24), w.put(0, 24);      //   begin, end, partition size 1
-    w.put(0, 6), w.put(0, 8), w.put(0, 3), w.put(0, 1);  // one classification, class book 0, no books
-    w.put(0, 6), w.put(0, 16);                     // one mapping of type 0
-    w.put(0, 1), w.put(0, 1), w.put(0, 2);         //   one submap, no coupling
-    w.put(0, 8), w.put(0, 8), w.put(0, 8);         //   submap: time, floor 0, residue 0
+    w.put(0, 8);                                                        // one codebook
+    w.put(0x564342, 24);                                                //   sync
+    w.put(1, 16);                                                       //   dimensions
+    w.put(2, 24);                                                       //   entries
+    w.put(0, 1), w.put(0, 1);                                           //   not ordered, not sparse
+    w.put(0, 5), w.put(0, 5);                                           //   two codewords of length 1
+    w.put(0, 4);                                                        //   no lookup
+    w.put(0, 6), w.put(0, 16);                                          // one time transform placeholder
+    w.put(0, 6), w.put(1, 16);                                          // one floor of type 1
+    w.put(0, 5), w.put(0, 2), w.put(4, 4);                              //   no partitions, multiplier 1, range bits 4
+    w.put(0, 6), w.put(0, 16);                                          // one residue of type 0
+    w.put(0, 24), w.put(0, 24), w.put(0, 24);                           //   begin, end, partition size 1
+    w.put(0, 6), w.put(0, 8), w.put(0, 3), w.put(0, 1);                 // one classification, class book 0, no books
+    w.put(0, 6), w.put(0, 16);                                          // one mapping of type 0
+    w.put(0, 1), w.put(0, 1), w.put(0, 2);                              //   one submap, no coupling
+    w.put(0, 8), w.put(0, 8), w.put(0, 8);                              //   submap: time, floor 0, residue 0
     w.put(0, 6), w.put(0, 1), w.put(0, 16), w.put(0, 16), w.put(0, 8);  // one short-block mode
-    w.put(1, 1);                                   // framing
+    w.put(1, 1);                                                        // framing
     Bytes setup = VorbisHeaderStart(5);
     setup.insert(setup.end(), w.bytes.begin(), w.bytes.end());
 
@@ -204,7 +202,11 @@ Bytes SilentVorbis(int channels, uint32_t rate, int audioPackets) {
 }  // namespace
 
 TEST(WavReader, LoadsPcmFilesWhateverChunksComeBeforeTheData) {
-    struct Case { const char* name; WavSpec spec; int frames, channels, bytesPerSample; };
+    struct Case {
+        const char* name;
+        WavSpec spec;
+        int frames, channels, bytesPerSample;
+    };
     const Case cases[] = {
         {"4000 bytes of stereo 16-bit", {}, 1000, 2, 2},
         {"LIST chunk before data", {.listBeforeData = true}, 1000, 2, 2},
@@ -230,7 +232,10 @@ TEST(WavReader, LoadsPcmFilesWhateverChunksComeBeforeTheData) {
 }
 
 TEST(WavReader, RefusesMalformedAndHostileFiles) {
-    struct Case { const char* name; WavSpec spec; };
+    struct Case {
+        const char* name;
+        WavSpec spec;
+    };
     const Case cases[] = {
         {"a chunk between WAVE and fmt", {.chunkBeforeFormat = true}},
         {"not plain PCM (float)", {.audioFormat = 3}},
@@ -285,7 +290,10 @@ TEST(OggReader, RefusesStreamsItCannotDecode) {
     ASSERT_TRUE(DecodeOggVorbis(good).has_value());
     Bytes badSetup = good;
     badSetup[good.size() / 2] ^= 0xFF;
-    struct Case { const char* name; Bytes bytes; };
+    struct Case {
+        const char* name;
+        Bytes bytes;
+    };
     const Case cases[] = {
         {"empty", {}},
         {"a WAV file", MakeWav({})},
@@ -311,11 +319,15 @@ TEST(SoundFile, ChoosesTheReaderByTheExtensionInAnyCase) {
     TempFolder folder;
     const Bytes wav = MakeWav({});
     const Bytes ogg = SilentVorbis(1, 8000, 3);
-    struct Case { const char* name; const Bytes* bytes; bool loads; };
+    struct Case {
+        const char* name;
+        const Bytes* bytes;
+        bool loads;
+    };
     const Case cases[] = {
-        {"a.wav", &wav, true},   {"B.WAV", &wav, true},  {"c.Wav", &wav, true},
-        {"d.ogg", &ogg, true},   {"e.OGG", &ogg, true},  {"f.ogg", &wav, false},
-        {"g.wav", &ogg, false},  {"h.mp3", &wav, false}, {"wav", &wav, false},
+        {"a.wav", &wav, true},  {"B.WAV", &wav, true},  {"c.Wav", &wav, true},
+        {"d.ogg", &ogg, true},  {"e.OGG", &ogg, true},  {"f.ogg", &wav, false},
+        {"g.wav", &ogg, false}, {"h.mp3", &wav, false}, {"wav", &wav, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ReadSoundFile(folder.write(c.name, *c.bytes)).has_value(), c.loads) << c.name;

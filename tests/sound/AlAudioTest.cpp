@@ -52,7 +52,10 @@ TEST_F(AlAudioTest, RateSetBeforeAnythingPlayedIsInForceForTheFirstPlay) {
 }
 
 TEST_F(AlAudioTest, LoopingSoundsPlayOnAndOneShotSoundsEnd) {
-    struct Case { int flags; int statusAfter; };
+    struct Case {
+        int flags;
+        int statusAfter;
+    };
     const Case cases[] = {{1, 1}, {7, 1}, {0, 0}};
     for (const auto& c : cases) {
         ASSERT_EQ(device->playSample(tri, 2, c.flags), 0);
@@ -126,7 +129,10 @@ TEST_F(AlAudioTest, RefusedRatesLeaveThePreviousOneAndLoudGainsAreLimited) {
 }
 
 TEST_F(AlAudioTest, BalanceTurnsTheSoundTowardsOneSide) {
-    struct Case { float pan; bool leftLouder; };
+    struct Case {
+        float pan;
+        bool leftLouder;
+    };
     const Case cases[] = {{-std::numbers::pi_v<float> / 2, true}, {std::numbers::pi_v<float> / 2, false}};
     for (const auto& c : cases) {
         size_t from = Rendered();
@@ -145,8 +151,8 @@ TEST_F(AlAudioTest, BalanceTurnsTheSoundTowardsOneSide) {
 }
 
 TEST_F(AlAudioTest, LoadsTheWavesAndRefusesMissingOrForeignFiles) {
-    for (const char16_t* name : {u"ramp_64.wav", u"ramp_b_64.wav", u"ramp_c_64.wav", u"saw_64.wav", u"fx2b.wav",
-                                 u"hnoise.wav"}) {
+    for (const char16_t* name :
+         {u"ramp_64.wav", u"ramp_b_64.wav", u"ramp_c_64.wav", u"saw_64.wav", u"fx2b.wav", u"hnoise.wav"}) {
         EXPECT_NE(device->loadSample(resolveDataPath(name)), nullptr) << EncodeUtf8(name);
     }
     EXPECT_EQ(device->loadSample(resolveDataPath(u"missing.wav")), nullptr);

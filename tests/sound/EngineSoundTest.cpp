@@ -38,8 +38,14 @@ protected:
 };
 
 TEST_F(EngineSound, NotesSoundAtTheirPitch) {
-    struct Case { char16_t note; char16_t octave; double hz; };
-    const Case cases[] = {{u'y', u'2', kMiddleC}, {u'q', u'2', 2 * kMiddleC}, {u'y', u'1', kMiddleC / 2},
+    struct Case {
+        char16_t note;
+        char16_t octave;
+        double hz;
+    };
+    const Case cases[] = {{u'y', u'2', kMiddleC},
+                          {u'q', u'2', 2 * kMiddleC},
+                          {u'y', u'1', kMiddleC / 2},
                           {u'z', u'2', kMiddleC * std::pow(2.0, 21 / 12.0)}};
     for (const auto& c : cases) {
         TearDown();
@@ -49,7 +55,8 @@ TEST_F(EngineSound, NotesSoundAtTheirPitch) {
         PutRow(0, c.note, u'8', c.octave);
         Play(17 + 60);
         double measured = PeakFrequency(LeftFrom(18), kRate, c.hz * 0.9, c.hz * 1.1);
-        EXPECT_NEAR(measured, c.hz, 0.005 * c.hz) << "note " << static_cast<char>(c.note) << static_cast<char>(c.octave);
+        EXPECT_NEAR(measured, c.hz, 0.005 * c.hz)
+            << "note " << static_cast<char>(c.note) << static_cast<char>(c.octave);
     }
 }
 

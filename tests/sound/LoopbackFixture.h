@@ -53,7 +53,7 @@ protected:
         std::vector<float> left;
         size_t from = updateStarts.at(update);
         size_t to = count == SIZE_MAX || update + count >= updateStarts.size() ? stereo.size() / 2
-                                                                                : updateStarts[update + count];
+                                                                               : updateStarts[update + count];
         for (size_t f = from; f < to; ++f) left.push_back(stereo[2 * f]);
         return left;
     }

@@ -12,7 +12,8 @@ inline double SpectrumAt(const std::vector<float>& samples, double rate, double 
     const std::complex<double> step = std::polar(1.0, -2 * std::numbers::pi * hz / rate);
     std::complex<double> turn = 1, sum = 0;
     for (size_t i = 0; i < n; ++i) {
-        double window = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(n - 1));
+        double window =
+            0.5 - 0.5 * std::cos(2 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(n - 1));
         sum += static_cast<double>(samples[i]) * window * turn;
         turn *= step;
         if (i % 4096 == 0) turn /= std::abs(turn);  // keep the rotation on the unit circle
@@ -46,7 +47,8 @@ inline double Rms(const std::vector<float>& samples, size_t from = 0, size_t to 
 
 inline double Peak(const std::vector<float>& samples, size_t from, size_t to) {
     double peak = 0;
-    for (size_t i = from; i < std::min(to, samples.size()); ++i) peak = std::max(peak, std::fabs(static_cast<double>(samples[i])));
+    for (size_t i = from; i < std::min(to, samples.size()); ++i)
+        peak = std::max(peak, std::fabs(static_cast<double>(samples[i])));
     return peak;
 }
 

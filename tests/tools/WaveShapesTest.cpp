@@ -14,8 +14,8 @@ namespace {
 double Magnitude(const std::vector<int16_t>& s, int harmonic) {
     std::complex<double> sum;
     for (size_t i = 0; i < s.size(); ++i) {
-        sum += static_cast<double>(s[i]) *
-               std::polar(1.0, -2 * std::numbers::pi * harmonic * static_cast<double>(i) / static_cast<double>(s.size()));
+        sum += static_cast<double>(s[i]) * std::polar(1.0, -2 * std::numbers::pi * harmonic * static_cast<double>(i) /
+                                                               static_cast<double>(s.size()));
     }
     return std::abs(sum);
 }

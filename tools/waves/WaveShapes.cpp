@@ -96,9 +96,12 @@ std::vector<int16_t> BandLimitedCycle(double (*shape)(double phase), int frames)
 
 std::vector<WaveFile> AllWaves() {
     return {
-        {"ramp_64.wav", BandLimitedCycle(RisingRamp)},  {"ramp_b_64.wav", BandLimitedCycle(HalfRamp)},
-        {"ramp_c_64.wav", BandLimitedCycle(QuickRamp)}, {"saw_64.wav", BandLimitedCycle(FallingSaw)},
-        {"fx2b.wav", EffectLoop()},                      {"tri_64.wav", BandLimitedCycle(Triangle)},
+        {"ramp_64.wav", BandLimitedCycle(RisingRamp)},
+        {"ramp_b_64.wav", BandLimitedCycle(HalfRamp)},
+        {"ramp_c_64.wav", BandLimitedCycle(QuickRamp)},
+        {"saw_64.wav", BandLimitedCycle(FallingSaw)},
+        {"fx2b.wav", EffectLoop()},
+        {"tri_64.wav", BandLimitedCycle(Triangle)},
         {"hnoise.wav", NoiseLoop()},
     };
 }
