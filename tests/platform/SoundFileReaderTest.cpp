@@ -20,7 +20,7 @@ void PutLittle(Bytes& b, uint32_t value, int byteCount) {
 }
 
 // The parts of a WAV file a case may change.
-struct WavSpec {
+struct WavLayout {
     uint32_t audioFormat = 1;
     uint32_t channels = 2;
     uint32_t rate = 44100;
@@ -33,7 +33,7 @@ struct WavSpec {
     bool dataChunk = true;
 };
 
-Bytes MakeWav(const WavSpec& s) {
+Bytes MakeWav(const WavLayout& s) {
     Bytes b;
     PutTag(b, "RIFF");
     PutLittle(b, 0, 4);  // the RIFF size is never read
@@ -204,7 +204,7 @@ Bytes SilentVorbis(int channels, uint32_t rate, int audioPackets) {
 TEST(WavReader, LoadsPcmFilesWhateverChunksComeBeforeTheData) {
     struct Case {
         const char* name;
-        WavSpec spec;
+        WavLayout layout;
         int frames, channels, bytesPerSample;
     };
     const Case cases[] = {
@@ -217,24 +217,24 @@ TEST(WavReader, LoadsPcmFilesWhateverChunksComeBeforeTheData) {
         {"bytes after the data are ignored", {.dataSize = 40, .dataBytes = 44}, 10, 2, 2},
     };
     for (const auto& c : cases) {
-        Bytes file = MakeWav(c.spec);
+        Bytes file = MakeWav(c.layout);
         auto sound = DecodeWav(file);
         ASSERT_TRUE(sound.has_value()) << c.name;
         EXPECT_EQ(sound->frames, c.frames) << c.name;
         EXPECT_EQ(sound->channels, c.channels) << c.name;
         EXPECT_EQ(sound->bytesPerSample, c.bytesPerSample) << c.name;
-        EXPECT_EQ(sound->rate, static_cast<int>(c.spec.rate)) << c.name;
+        EXPECT_EQ(sound->rate, static_cast<int>(c.layout.rate)) << c.name;
         // The sample bytes come through unchanged: 8-bit unsigned, 16-bit signed little-endian.
         size_t size = static_cast<size_t>(c.frames) * c.channels * c.bytesPerSample;
         ASSERT_EQ(sound->data.size(), size) << c.name;
-        EXPECT_TRUE(std::equal(sound->data.begin(), sound->data.end(), file.end() - c.spec.dataBytes)) << c.name;
+        EXPECT_TRUE(std::equal(sound->data.begin(), sound->data.end(), file.end() - c.layout.dataBytes)) << c.name;
     }
 }
 
 TEST(WavReader, RefusesMalformedAndHostileFiles) {
     struct Case {
         const char* name;
-        WavSpec spec;
+        WavLayout layout;
     };
     const Case cases[] = {
         {"a chunk between WAVE and fmt", {.chunkBeforeFormat = true}},
@@ -249,7 +249,7 @@ TEST(WavReader, RefusesMalformedAndHostileFiles) {
         {"4 bits give no whole byte", {.bits = 4}},
         {"zero rate", {.rate = 0}},
     };
-    for (const auto& c : cases) EXPECT_FALSE(DecodeWav(MakeWav(c.spec)).has_value()) << c.name;
+    for (const auto& c : cases) EXPECT_FALSE(DecodeWav(MakeWav(c.layout)).has_value()) << c.name;
 
     Bytes notRiff = MakeWav({});
     notRiff[0] = 'X';
