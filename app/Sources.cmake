@@ -11,9 +11,12 @@ target_sources(tracker_app PRIVATE
   app/editor/TextEntry.cpp
   app/editor/TrackClipboard.cpp
   app/engine/Sequencer.cpp
-  app/engine/TriggerVoicePending.cpp
+  app/engine/VoiceSynth.cpp
   app/engine/WaveSet.cpp
   app/files/SongCommands.cpp
   app/screen/Font.cpp
+  app/screen/Meters.cpp
+  app/screen/PatternGrid.cpp
   app/screen/Screen.cpp
+  app/screen/ScreenText.cpp
 )

@@ -1,6 +1,6 @@
 // Cost of one Update while editing: an idle pass, a pass with a note entry (which takes an undo snapshot
 // of all 16 columns) and a pass with a track paste. No audio device is installed, so only the
-// application's own work is timed. Run build/tracker_editor_bench by hand; timings are reported, never tested.
+// application's own work is timed. Run build/tracker_bench by hand; timings are reported, never tested.
 #include <benchmark/benchmark.h>
 
 #include "app/core/SharedState.h"
@@ -59,5 +59,3 @@ void CopyAndPastePass(benchmark::State& state) {
 BENCHMARK(CopyAndPastePass);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -11,17 +11,34 @@ add_executable(tracker_tests
   tests/editor/PatternEditingTest.cpp
   tests/editor/TextEntryTest.cpp
   tests/editor/TrackClipboardTest.cpp
+  tests/engine/SequencerTest.cpp
+  tests/engine/TickAllocationTest.cpp
+  tests/engine/VoiceSynthTest.cpp
+  tests/engine/WaveSetTest.cpp
+  tests/fakes/AllocationCounter.cpp
   tests/platform/FileStreamTest.cpp
   tests/platform/FrameLoopTest.cpp
+  tests/platform/GlRendererTest.cpp
+  tests/platform/GraphicsTest.cpp
   tests/platform/InputDeviceTest.cpp
   tests/platform/PathsTest.cpp
   tests/platform/RuntimeTest.cpp
+  tests/platform/SoundFileReaderTest.cpp
   tests/platform/TextFileTest.cpp
+  tests/screen/FontTest.cpp
+  tests/screen/MetersTest.cpp
+  tests/screen/PatternGridTest.cpp
+  tests/screen/RenderAllocationTest.cpp
+  tests/screen/ScreenTest.cpp
+  tests/tools/WaveShapesTest.cpp
+  tools/waves/WaveShapes.cpp
 )
 target_include_directories(tracker_tests PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(tracker_tests PRIVATE tracker_app GTest::gtest_main)
 gtest_discover_tests(tracker_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS unit)
 
 if(TRACKER_BUILD_DEVICES)
+  include(tests/gl/Gl.cmake)
   include(tests/e2e/E2e.cmake)
+  include(tests/sound/Sound.cmake)
 endif()
