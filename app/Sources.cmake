@@ -7,6 +7,8 @@ target_sources(tracker_app PRIVATE
   app/editor/Editor.cpp
   app/engine/Sequencer.cpp
   app/engine/WaveSet.cpp
+  app/files/SongCommands.cpp
+  app/files/SongFile.cpp
   app/screen/Font.cpp
   app/screen/Screen.cpp
 )

@@ -1,6 +1,9 @@
 target_sources(tracker_app PRIVATE
   platform/App.cpp
   platform/Audio.cpp
+  platform/DialogText.cpp
+  platform/Dialogs.cpp
+  platform/FileReplace.cpp
   platform/FrameLoop.cpp
   platform/Graphics.cpp
   platform/InputDevice.cpp

@@ -6,6 +6,9 @@ add_executable(tracker_tests
   tests/core/ClicksTest.cpp
   tests/core/SongModelTest.cpp
   tests/core/TransportTest.cpp
+  tests/files/SongCommandsTest.cpp
+  tests/files/SongFileTest.cpp
+  tests/platform/DialogTextTest.cpp
   tests/platform/FrameLoopTest.cpp
   tests/platform/InputDeviceTest.cpp
 )
@@ -13,6 +16,15 @@ target_include_directories(tracker_tests PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(tracker_tests PRIVATE tracker_app GTest::gtest_main)
 gtest_discover_tests(tracker_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS unit)
 
+include(tests/fuzz/Fuzz.cmake)
+
 if(TRACKER_BUILD_DEVICES)
   include(tests/e2e/E2e.cmake)
+
+  # The real GTK requesters, answered with xdotool under the test's X server.
+  add_executable(tracker_dialog_tests tests/platform/GtkDialogsTest.cpp)
+  target_include_directories(tracker_dialog_tests PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(tracker_dialog_tests PRIVATE tracker_devices GTest::gtest_main)
+  gtest_discover_tests(tracker_dialog_tests DISCOVERY_MODE PRE_TEST
+                       PROPERTIES LABELS integration RUN_SERIAL TRUE TIMEOUT 120)
 endif()
