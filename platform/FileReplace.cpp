@@ -26,13 +26,13 @@ bool replaceFile(const String& replacement, const String& target) {
     String from = toNativePath(replacement);
     String to = toNativePath(target);
     if (from.empty() || to.empty()) return false;
-    std::string nativeTarget = EncodeUtf8(to);
-    if (std::rename(EncodeUtf8(from).c_str(), nativeTarget.c_str()) != 0) return false;
+    std::string nativeTarget = EncodeFileName(to);
+    if (std::rename(EncodeFileName(from).c_str(), nativeTarget.c_str()) != 0) return false;
     SyncFolderOf(nativeTarget);
     return true;
 }
 
 bool removeFile(const String& path) {
     String native = toNativePath(path);
-    return !native.empty() && std::remove(EncodeUtf8(native).c_str()) == 0;
+    return !native.empty() && std::remove(EncodeFileName(native).c_str()) == 0;
 }

@@ -21,32 +21,39 @@ public:
     c_FileStream* stream;
 };
 
+// A byte stream over an open file. Reads and writes may follow each other in any order. Once closed, every
+// operation acts on no file: read and write return 0.
 class c_FileStream {
 public:
-    explicit c_FileStream(std::FILE* file);
+    explicit c_FileStream(std::FILE* file);  // takes ownership; measures the file and starts at position 0
     ~c_FileStream();
     c_FileStream(const c_FileStream&) = delete;
     c_FileStream& operator=(const c_FileStream&) = delete;
 
     int read(void* buffer, int offset, int count);         // bytes read
-    int write(const void* buffer, int offset, int count);  // bytes written
-    int seek(int position);                                // the new position
+    int write(const void* buffer, int offset, int count);  // bytes written (possibly only buffered so far)
+    int seek(int position);                                // the new position, in bytes from the start
     int position() const { return position_; }
     int length() const { return length_; }
     int endOfStream() const;  // 1 at the end, 0 before it, -1 once closed
-    void close();
+    bool close();             // false when buffered bytes could not be written
+    bool flush();             // hands buffered bytes to the system; false when they could not be written
     bool flushToDisk();       // flushes and syncs; false when the data may not have reached the disk
 
 private:
+    enum class LastAccess { None, Read, Write };
+    void prepareFor(LastAccess access);
+
     std::FILE* file_;
     int position_ = 0;
     int length_ = 0;
+    LastAccess lastAccess_ = LastAccess::None;
 };
 
-// Modes: "r" read, "w" create or truncate, "u" read and write (created if missing), "a" append. None when
-// the file cannot be opened or the mode is unknown.
+// Modes: "r" read, "w" create or truncate, "u" read and write (created if missing), "a" read and write from
+// the end (created if missing). None when the file cannot be opened or the mode is unknown.
 std::unique_ptr<c_FileStream> openFileStream(const String& path, std::string_view mode);
 
-// Writes the text in "utf8" or "ascii"; throws c_StreamWriteError when the stream stops accepting bytes.
-// Any other encoding is a runtime error.
+// Writes the text in "utf8" or "ascii" and flushes it to the file; throws c_StreamWriteError when the stream
+// stops accepting bytes. Any other encoding is a runtime error.
 void writeText(c_FileStream& stream, std::u16string_view text, std::string_view encoding = "utf8");

@@ -2,6 +2,9 @@
 #pragma once
 
 #include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "platform/String.h"
 
@@ -15,11 +18,23 @@ String resolveDataPath(const String& path);
 // unchanged (a relative one is relative to the working directory).
 String toNativePath(const String& path);
 
-// Maps the path and opens it with a stdio mode ("rb", "wb", "rb+", "wb+"); null when it cannot be opened.
+// Maps the path and opens it with a stdio mode ("rb", "wb", "rb+", "wb+"); null when it cannot be opened
+// or names a folder.
 std::FILE* openNativeFile(const String& path, const char* stdioMode);
 
 // The folder of the running executable, with "/" separators and no trailing "/".
 String ApplicationDirectory();
 
+// The folder part of an executable's full path: "\" become "/" and the text from the last "/" on is cut
+// ("C:\Prog\tracker.exe" → "C:/Prog"). None when the path holds no separator at all.
+std::optional<String> ApplicationDirectoryOf(const String& executablePath);
+
 // Tests point the data scheme at another folder; an empty folder goes back to the executable's.
 void OverrideApplicationDirectory(const String& directory);
+
+// File names on Linux are bytes, usually UTF-8. These two convert losslessly in both directions: UTF-8
+// sequences of one to four bytes become UTF-16 (four-byte ones a surrogate pair), and every byte that is not
+// part of a valid sequence becomes the lone surrogate U+DC00 + byte, which encodes back to that byte.
+// Names made only of characters up to U+FFFF encode exactly as EncodeUtf8 does.
+String DecodeFileName(std::string_view bytes);
+std::string EncodeFileName(std::u16string_view name);

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +36,7 @@ bool ReadDebugLine(char (&line)[256]) {
     for (;;) {
         char c;
         ssize_t got = ::read(STDIN_FILENO, &c, 1);
+        if (got < 0 && errno == EINTR) continue;
         if (got <= 0) return false;
         if (c == '\n') break;
         if (length < sizeof(line) - 1) line[length++] = c;
@@ -58,11 +60,11 @@ void printLine(std::string_view asciiText) {
 void raiseRuntimeError(std::string_view message) {
     if (message.empty()) ExitProcess(0);
     std::fflush(stdout);
-    std::string report = "Kelvaron Runtime Error : ";
-    report.append(message);
-    report += "\n\n";  // the error line, then the call-stack text, which is always empty
     for (;;) {
-        WriteAll(STDOUT_FILENO, report.data(), report.size());
+        // Written piece by piece without allocating: a crash inside the allocator may have brought us here.
+        WriteString(STDOUT_FILENO, "Kelvaron Runtime Error : ");
+        WriteAll(STDOUT_FILENO, message.data(), message.size());
+        WriteString(STDOUT_FILENO, "\n\n");  // the error line, then the call-stack text, which is always empty
         // The debug stop: a debugger attached to standard input may answer; without one the input ends.
         WriteString(STDERR_FILENO, "{{~~(null)~~}}\n\n");
         bool reportAgain = false;
@@ -105,7 +107,17 @@ const char* SignalMessage(int signalNumber) {
 }
 
 void InstallCrashHandlers() {
-    for (int signalNumber : {SIGSEGV, SIGILL, SIGFPE}) std::signal(signalNumber, CrashHandler);
+    // The handlers run on a stack of their own, so a stack overflow is reported like any other bad access.
+    static char handlerStack[64 * 1024];
+    stack_t stack = {};
+    stack.ss_sp = handlerStack;
+    stack.ss_size = sizeof(handlerStack);
+    ::sigaltstack(&stack, nullptr);
+    struct sigaction action = {};
+    action.sa_handler = CrashHandler;
+    action.sa_flags = SA_ONSTACK;
+    sigemptyset(&action.sa_mask);
+    for (int signalNumber : {SIGSEGV, SIGILL, SIGFPE}) ::sigaction(signalNumber, &action, nullptr);
 }
 
 std::string GlfwErrorLine(int code, const char* description) {

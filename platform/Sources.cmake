@@ -4,10 +4,12 @@ target_sources(tracker_app PRIVATE
   platform/DialogText.cpp
   platform/Dialogs.cpp
   platform/FileReplace.cpp
+  platform/FileStream.cpp
   platform/FrameLoop.cpp
   platform/Graphics.cpp
   platform/InputDevice.cpp
   platform/Paths.cpp
   platform/Runtime.cpp
   platform/String.cpp
+  platform/TextFile.cpp
 )

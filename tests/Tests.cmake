@@ -9,8 +9,12 @@ add_executable(tracker_tests
   tests/files/SongCommandsTest.cpp
   tests/files/SongFileTest.cpp
   tests/platform/DialogTextTest.cpp
+  tests/platform/FileStreamTest.cpp
   tests/platform/FrameLoopTest.cpp
   tests/platform/InputDeviceTest.cpp
+  tests/platform/PathsTest.cpp
+  tests/platform/RuntimeTest.cpp
+  tests/platform/TextFileTest.cpp
 )
 target_include_directories(tracker_tests PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(tracker_tests PRIVATE tracker_app GTest::gtest_main)

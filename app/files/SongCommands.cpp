@@ -29,8 +29,7 @@ bool WriteWholeFile(const String& path, const String& text) {
     } catch (const c_StreamError&) {
         written = false;
     }
-    stream->close();
-    return written;
+    return stream->close() && written;
 }
 
 // The old file is replaced only once the new one is complete on disk; until the rename it stays untouched.

@@ -11,26 +11,25 @@
 
 #include "platform/Devices.h"
 #include "platform/DialogText.h"
+#include "platform/Paths.h"
 
 namespace {
 
+// Titles and texts go to GTK as UTF-8; file and folder names as the file system's bytes.
 std::string Utf8(const String& text) { return EncodeUtf8(text); }
+std::string FileName(const String& path) { return EncodeFileName(path); }
 
-// Text from GTK (UTF-8) as the program's text; false when it is not valid UTF-8.
-bool FromUtf8(const char* text, String& out) {
-    glong length = 0;
-    gunichar2* units = g_utf8_to_utf16(text, -1, nullptr, &length, nullptr);
-    if (!units) return false;
-    out.assign(reinterpret_cast<const char16_t*>(units), static_cast<size_t>(length));
-    g_free(units);
-    return true;
+// The file name GTK chose, taken over and freed; "" for none.
+String TakeFileName(gchar* name) {
+    if (!name) return String();
+    String path = DecodeFileName(name);
+    g_free(name);
+    return path;
 }
 
 String WorkingDirectory() {
     char buffer[PATH_MAX];
-    String directory;
-    if (::getcwd(buffer, sizeof buffer)) FromUtf8(buffer, directory);
-    return directory;
+    return ::getcwd(buffer, sizeof buffer) ? DecodeFileName(buffer) : String();
 }
 
 class GtkDialogs final : public NxDialogs {
@@ -106,24 +105,18 @@ String GtkDialogs::askForFile(const String& title, const String& filter, bool sa
         gtk_file_chooser_add_filter(chooser, fileFilter);
     }
     String folder = AbsoluteFolder(initial.folder, WorkingDirectory());
-    if (!folder.empty()) gtk_file_chooser_set_current_folder(chooser, Utf8(folder).c_str());
+    if (!folder.empty()) gtk_file_chooser_set_current_folder(chooser, FileName(folder).c_str());
     if (save) {
         gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
         if (!initial.fileName.empty()) gtk_file_chooser_set_current_name(chooser, Utf8(initial.fileName).c_str());
     } else if (!initial.fileName.empty()) {
         String file =
             folder.empty() ? AbsoluteFolder(initial.fileName, WorkingDirectory()) : folder + u"/" + initial.fileName;
-        gtk_file_chooser_set_filename(chooser, Utf8(file).c_str());
+        gtk_file_chooser_set_filename(chooser, FileName(file).c_str());
     }
 
     String chosen;
-    if (runModal(dialog) == GTK_RESPONSE_ACCEPT) {
-        // A file name that is not UTF-8 cannot be held as the program's text: treated as refused.
-        if (gchar* file = gtk_file_chooser_get_filename(chooser)) {
-            if (!FromUtf8(file, chosen)) chosen.clear();
-            g_free(file);
-        }
-    }
+    if (runModal(dialog) == GTK_RESPONSE_ACCEPT) chosen = TakeFileName(gtk_file_chooser_get_filename(chooser));
     close(dialog);
     return chosen;
 }
@@ -179,14 +172,10 @@ String GtkDialogs::askForFolder(const String& title, const String& path) {
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
     gtk_file_chooser_set_local_only(chooser, TRUE);
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
-    if (!path.empty()) gtk_file_chooser_set_filename(chooser, Utf8(AbsoluteFolder(path, WorkingDirectory())).c_str());
+    if (!path.empty())
+        gtk_file_chooser_set_filename(chooser, FileName(AbsoluteFolder(path, WorkingDirectory())).c_str());
     String chosen;
-    if (runModal(dialog) == GTK_RESPONSE_ACCEPT) {
-        if (gchar* folder = gtk_file_chooser_get_filename(chooser)) {
-            if (!FromUtf8(folder, chosen)) chosen.clear();
-            g_free(folder);
-        }
-    }
+    if (runModal(dialog) == GTK_RESPONSE_ACCEPT) chosen = TakeFileName(gtk_file_chooser_get_filename(chooser));
     close(dialog);
     return chosen;
 }
@@ -214,7 +203,7 @@ void GtkDialogs::openInShell(const String& url) {
     if (gchar* scheme = g_uri_parse_scheme(text.c_str())) {
         g_free(scheme);
     } else {
-        std::string absolute = Utf8(AbsoluteFolder(url, WorkingDirectory()));
+        std::string absolute = FileName(AbsoluteFolder(url, WorkingDirectory()));
         gchar* fileUri = g_filename_to_uri(absolute.c_str(), nullptr, nullptr);
         if (!fileUri) return;
         uri = fileUri;

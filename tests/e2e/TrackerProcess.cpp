@@ -190,6 +190,21 @@ bool TrackerProcess::windowSize(int& width, int& height) {
     return true;
 }
 
+bool TrackerProcess::windowPosition(int& x, int& y) {
+    Window child;
+    if (!window_) return false;
+    return XTranslateCoordinates(display_, window_, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+}
+
+bool TrackerProcess::isFixedSize() {
+    XSizeHints hints{};
+    long supplied = 0;
+    int width = 0, height = 0;
+    if (!windowSize(width, height) || !XGetWMNormalHints(display_, window_, &hints, &supplied)) return false;
+    return (hints.flags & PMinSize) && (hints.flags & PMaxSize) && hints.min_width == width &&
+           hints.max_width == width && hints.min_height == height && hints.max_height == height;
+}
+
 std::string TrackerProcess::windowTitle() { return window_ ? WindowName(display_, window_) : std::string(); }
 
 Screenshot TrackerProcess::screenshot() {

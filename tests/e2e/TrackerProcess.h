@@ -48,6 +48,8 @@ public:
 
     // Window geometry and contents.
     bool windowSize(int& width, int& height);
+    bool windowPosition(int& x, int& y);  // top-left on the screen
+    bool isFixedSize();                   // the size hints pin the minimum and maximum to the size
     std::string windowTitle();
     Screenshot screenshot();
 

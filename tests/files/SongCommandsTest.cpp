@@ -2,37 +2,24 @@
 #include <stdlib.h>
 #include <sys/resource.h>
 
-#include <clocale>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "app/core/SharedState.h"
 #include "app/core/SongModel.h"
+#include "app/core/SoundEngine.h"
 #include "app/files/SongCommands.h"
 #include "platform/Paths.h"
-#include "tests/fakes/AppFixture.h"
 #include "tests/fakes/ScriptedDialogs.h"
 #include "tests/files/SongFixtures.h"
+#include "tests/platform/FileTestSupport.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
 
 std::set<std::string> FilesIn(const fs::path& folder) {
     std::set<std::string> names;
@@ -56,53 +43,37 @@ public:
         setrlimit(RLIMIT_FSIZE, &previous_);
         std::signal(SIGXFSZ, previousHandler_);
     }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 
 private:
     rlimit previous_{};
     void (*previousHandler_)(int) = nullptr;
 };
 
+String Text(const std::string& utf8) { return DecodeFileName(utf8); }
+
 }  // namespace
 
-// Real files in a temporary folder standing in for the program's folder, scripted requesters, and the
-// character locale the program sets at start.
-class SongCommands : public AppTest {
+// Real files in a temporary folder that stands in for the program's folder, with data/songs in it, scripted
+// requesters, and the application's start state; run under the "C" and a UTF-8 character locale.
+class SongCommands : public FileTest {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
-        char pattern[] = "/tmp/vonq-songs.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root_ = pattern;
+        FileTest::SetUp();
+        if (IsSkipped()) return;
+        ResetApplicationState();
         fs::create_directories(songs());
-        OverrideApplicationDirectory(WidenLatin1(root_.string()));
         SetDialogs(&dialogs_);
-        previousLocale_ = std::setlocale(LC_CTYPE, nullptr);
-        std::setlocale(LC_CTYPE, "C.UTF-8");
     }
     void TearDown() override {
-        std::setlocale(LC_CTYPE, previousLocale_.c_str());
         SetDialogs(nullptr);
-        OverrideApplicationDirectory(String());
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-        AppTest::TearDown();
+        FileTest::TearDown();
     }
 
-    fs::path songs() const { return root_ / "data" / "songs"; }
+    fs::path songs() const { return folder() / "data" / "songs"; }
     // The path the requester gives for a file below the temporary folder.
-    String chosen(const std::string& relative) const { return WidenLatin1(root_.string() + "/") + Utf16(relative); }
-    static String Utf16(const std::string& utf8) {
-        String out;
-        for (size_t i = 0; i < utf8.size(); ++i) {
-            auto b = static_cast<unsigned char>(utf8[i]);
-            if (b >= 0xC0 && i + 1 < utf8.size()) {
-                out.push_back(static_cast<char16_t>(((b & 0x1F) << 6) | (utf8[++i] & 0x3F)));
-            } else {
-                out.push_back(b);
-            }
-        }
-        return out;
-    }
+    String chosen(const std::string& relative) const { return ProgramPath(folder() / relative); }
     String saveConfirmed(const String& name) {
         dialogs_.okCancelAnswers.push_back(true);
         return SaveSong(name);
@@ -112,18 +83,17 @@ protected:
         return LoadSong();
     }
 
-    fs::path root_;
     ScriptedDialogs dialogs_;
-    std::string previousLocale_;
 };
+INSTANTIATE_FILE_TEST(SongCommands);
 
-TEST_F(SongCommands, SaveWithoutANameAsksNothingAndWritesNothing) {
+TEST_P(SongCommands, SaveWithoutANameAsksNothingAndWritesNothing) {
     EXPECT_EQ(SaveSong(u""), u"Enter a Name...");
     EXPECT_TRUE(dialogs_.asked.empty());
     EXPECT_TRUE(FilesIn(songs()).empty());
 }
 
-TEST_F(SongCommands, SaveAsksOnEveryCallAndCancelWritesNothing) {
+TEST_P(SongCommands, SaveAsksOnEveryCallAndCancelWritesNothing) {
     dialogs_.okCancelAnswers = {false};
     EXPECT_EQ(SaveSong(u"tune.dat"), u"Save Failed...");
     ASSERT_EQ(dialogs_.asked.size(), 1u);
@@ -134,7 +104,7 @@ TEST_F(SongCommands, SaveAsksOnEveryCallAndCancelWritesNothing) {
     EXPECT_TRUE(FilesIn(songs()).empty());
 }
 
-TEST_F(SongCommands, NewSongSavedAtOnceIsThe1024ByteFile) {
+TEST_P(SongCommands, NewSongSavedAtOnceIsThe1024ByteFile) {
     EXPECT_EQ(saveConfirmed(u"tune.dat"), u"File Saved...");
     EXPECT_EQ(ReadBytes(songs() / "tune.dat"), NewSongBytes());
     EXPECT_EQ(FilesIn(songs()), std::set<std::string>{"tune.dat"});  // no temporary file left behind
@@ -147,7 +117,7 @@ TEST_F(SongCommands, NewSongSavedAtOnceIsThe1024ByteFile) {
     EXPECT_EQ(dialogs_.asked.size(), 2u);
 }
 
-TEST_F(SongCommands, SaveIntoAnExistingSubfolder) {
+TEST_P(SongCommands, SaveIntoAnExistingSubfolder) {
     fs::create_directory(songs() / "drafts");
     EXPECT_EQ(saveConfirmed(u"drafts/tune"), u"File Saved...");
     EXPECT_EQ(ReadBytes(songs() / "drafts" / "tune"), NewSongBytes());
@@ -162,7 +132,7 @@ struct SaveFailureCase {
 
 // Every save that cannot complete says "Saving Failed!", keeps the file that was there and leaves no
 // temporary file; the program carries on (nothing is thrown).
-TEST_F(SongCommands, FailedSavesKeepTheOldFile) {
+TEST_P(SongCommands, FailedSavesKeepTheOldFile) {
     const std::string old = "VLX1 the previous song";
     const SaveFailureCase cases[] = {
         {"songs folder missing", "tune.dat", [](const fs::path& s) { fs::remove_all(s); }},
@@ -180,14 +150,14 @@ TEST_F(SongCommands, FailedSavesKeepTheOldFile) {
         {"name ends in a slash", "drafts/", [](const fs::path& s) { fs::create_directory(s / "drafts"); }},
     };
     for (const auto& c : cases) {
-        fs::remove_all(root_ / "data");
+        fs::remove_all(folder() / "data");
         fs::create_directories(songs());
         WriteBytes(songs() / "old.dat", old);
         c.prepare(songs());
         std::set<std::string> before = FilesIn(songs());
 
         String status;
-        EXPECT_NO_THROW(status = saveConfirmed(Utf16(c.songName))) << c.name;
+        EXPECT_NO_THROW(status = saveConfirmed(Text(c.songName))) << c.name;
         EXPECT_EQ(status, u"Saving Failed!") << c.name;
         EXPECT_EQ(FilesIn(songs()), before) << c.name;
         if (fs::is_directory(songs())) {
@@ -199,9 +169,9 @@ TEST_F(SongCommands, FailedSavesKeepTheOldFile) {
     }
 }
 
-// A full disk: the file size limit stops the write of the new file, in the buffer flush for a small song and
-// in the middle of writing for a long one.
-TEST_F(SongCommands, FullDiskKeepsTheOldFileAndTheProgramGoesOn) {
+// A full disk: the file size limit stops the new file when its last buffered bytes are handed on for a small
+// song, and in the middle of writing for a long one.
+TEST_P(SongCommands, FullDiskKeepsTheOldFileAndTheProgramGoesOn) {
     struct Case {
         const char* name;
         bool richSong;
@@ -225,7 +195,7 @@ TEST_F(SongCommands, FullDiskKeepsTheOldFileAndTheProgramGoesOn) {
     EXPECT_EQ(saveConfirmed(u"tune.dat"), u"File Saved...");  // with room again the same save succeeds
 }
 
-TEST_F(SongCommands, LoadsTheChosenFileAndNamesTheSongAfterIt) {
+TEST_P(SongCommands, LoadsTheChosenFileAndNamesTheSongAfterIt) {
     std::string bytes = NewSongBytes();
     bytes[5] = '\x09';
     bytes[7 + 32 + 2] = 'e';  // channel 2, pattern 0, row 2
@@ -245,7 +215,7 @@ TEST_F(SongCommands, LoadsTheChosenFileAndNamesTheSongAfterIt) {
     EXPECT_FALSE(question.flag);
 }
 
-TEST_F(SongCommands, CancelledRequesterLeavesTheSongAndEmptiesTheName) {
+TEST_P(SongCommands, CancelledRequesterLeavesTheSongAndEmptiesTheName) {
     song.speed = 7;
     songName = u"mine";
     EXPECT_EQ(LoadSong(), u"Loading Failed!");
@@ -253,7 +223,7 @@ TEST_F(SongCommands, CancelledRequesterLeavesTheSongAndEmptiesTheName) {
     EXPECT_EQ(song.speed, 7);
 }
 
-TEST_F(SongCommands, UnreadableChoicesLeaveTheSongUnchanged) {
+TEST_P(SongCommands, UnreadableChoicesLeaveTheSongUnchanged) {
     rich::Fill(song);
     WriteBytes(songs() / "empty.dat", "");
     WriteBytes(songs() / "short.dat", NewSongBytes().substr(0, 1000));
@@ -261,12 +231,12 @@ TEST_F(SongCommands, UnreadableChoicesLeaveTheSongUnchanged) {
     fs::create_directory(songs() / "folder.dat");
     for (const char* name : {"missing.dat", "empty.dat", "short.dat", "foreign.dat", "folder.dat"}) {
         EXPECT_EQ(loadAnswering(chosen(std::string("data/songs/") + name)), u"Loading Failed!") << name;
-        EXPECT_EQ(songName, Utf16(name)) << name;
+        EXPECT_EQ(songName, Text(name)) << name;
         rich::Check(song);
     }
 }
 
-TEST_F(SongCommands, SongLoadedFromASubfolderIsSavedBackThere) {
+TEST_P(SongCommands, SongLoadedFromASubfolderIsSavedBackThere) {
     fs::create_directory(songs() / "drafts");
     WriteBytes(songs() / "drafts" / "tune.dat", NewSongBytes());
     ASSERT_EQ(loadAnswering(chosen("data/songs/drafts/tune.dat")), u"File Loaded...");
@@ -277,18 +247,18 @@ TEST_F(SongCommands, SongLoadedFromASubfolderIsSavedBackThere) {
     EXPECT_EQ(ReadBytes(songs() / "drafts" / "tune.dat")[5], '\x0c');
 }
 
-TEST_F(SongCommands, FileOutsideTheSongsFolderLoadsAndKeepsItsFileName) {
-    fs::create_directory(root_ / "elsewhere");
+TEST_P(SongCommands, FileOutsideTheSongsFolderLoadsAndKeepsItsFileName) {
+    fs::create_directory(folder() / "elsewhere");
     std::string bytes = NewSongBytes();
     bytes[4] = '\x05';
-    WriteBytes(root_ / "elsewhere" / "a.dat", bytes);
+    WriteBytes(folder() / "elsewhere" / "a.dat", bytes);
     EXPECT_EQ(loadAnswering(chosen("elsewhere/a.dat")), u"File Loaded...");
     EXPECT_EQ(songName, u"a.dat");
     EXPECT_EQ(song.songLengthRows, 5 * 32);
 }
 
 // Save, start afresh, load: one check before and after, through real files with a non-ASCII file name.
-TEST_F(SongCommands, RoundTripThroughTheFileKeepsEveryStoredField) {
+TEST_P(SongCommands, RoundTripThroughTheFileKeepsEveryStoredField) {
     rich::Fill(song);
     rich::Check(song);
     EXPECT_EQ(saveConfirmed(u"lüd.dat"), u"File Saved...");
