@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/Devices.h"
+#include "tests/platform/DialogDriver.h"
 
 namespace fs = std::filesystem;
 
@@ -56,16 +57,9 @@ protected:
         if (!root_.empty()) fs::remove_all(root_, ignored);
     }
 
-    // In the background: waits for the window titled `title`, gives it the focus, then runs each xdotool
-    // command. The dialog blocks this thread meanwhile, as it blocks the program's loop.
+    // Answers the next dialog from another thread: the dialog blocks this one, as it blocks the program's loop.
     void answerWith(const std::string& title, const std::vector<std::string>& commands) {
-        std::string script =
-            "for i in $(seq 100); do w=$(xdotool search --onlyvisible --name '^" + title +
-            "$' 2>/dev/null | head -n 1); [ -n \"$w\" ] && break; sleep 0.1; done; [ -n \"$w\" ] || exit 3; "
-            "timeout 10 xdotool windowfocus --sync \"$w\" || exit 4; sleep 0.3";
-        for (const std::string& command : commands) script += "; xdotool " + command + " && sleep 0.3";
-        driver_ =
-            std::thread([this, script] { driverStatus_ = std::system(("sh -c '" + Quoted(script) + "'").c_str()); });
+        driver_ = std::thread([this, title, commands] { answered_ = AnswerDialog(title, commands); });
     }
 
     // Runs the request with the watchdog armed, then waits for the xdotool script to end.
@@ -77,14 +71,8 @@ protected:
         if (!timedOut_) g_source_remove(watchdog);
         driver_.join();
         EXPECT_FALSE(timedOut_) << "the dialog got no answer";
-        EXPECT_EQ(driverStatus_, 0) << "xdotool did not find or answer the dialog";
+        EXPECT_TRUE(answered_) << "xdotool did not find or answer the dialog";
         return answer;
-    }
-
-    static std::string Quoted(const std::string& script) {
-        std::string out;
-        for (char c : script) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-        return out;
     }
 
     std::unique_ptr<NxDialogs> dialogs_;
@@ -92,7 +80,7 @@ protected:
     fs::path root_;
     std::string previousDirectory_;
     std::thread driver_;
-    int driverStatus_ = -1;
+    bool answered_ = false;
     bool timedOut_ = false;
 };
 
@@ -119,18 +107,18 @@ TEST_F(GtkRequesters, OkCancelBoxIsTrueOnlyForOk) {
 TEST_F(GtkRequesters, FileRequesterGivesTheTypedPathOrNothing) {
     const std::string file = (root_ / "data" / "songs" / "tune.dat").string();
     const String title = u"Select a File from DATA/SONGS/ to Load!";
-    const std::string titlePattern = "Select a File from DATA/SONGS/ to Load!";
+    const std::string titleText = "Select a File from DATA/SONGS/ to Load!";
 
-    answerWith(titlePattern, {"key ctrl+l", "type --delay 20 '" + file + "'", "key Return"});
+    answerWith(titleText, {"key ctrl+l", "type --delay 20 '" + file + "'", "key Return"});
     EXPECT_EQ(ask([&] { return dialogs_->askForFile(title, u"SongData:dat", false, u"data/songs/"); }),
               WidenLatin1(file));
 
     // A bare name is taken in the folder the requester opened in: data/songs of the working directory.
-    answerWith(titlePattern, {"key ctrl+l", "type --delay 20 tune.dat", "key Return"});
+    answerWith(titleText, {"key ctrl+l", "type --delay 20 tune.dat", "key Return"});
     EXPECT_EQ(ask([&] { return dialogs_->askForFile(title, u"SongData:dat", false, u"data/songs/"); }),
               WidenLatin1(file));
 
-    answerWith(titlePattern, {"key Escape"});
+    answerWith(titleText, {"key Escape"});
     EXPECT_EQ(ask([&] { return dialogs_->askForFile(title, u"SongData:dat", false, u"data/songs/"); }), u"");
     EXPECT_EQ(focusReturns_, 3);
 }
