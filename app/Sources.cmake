@@ -10,5 +10,8 @@ target_sources(tracker_app PRIVATE
   app/files/SongCommands.cpp
   app/files/SongFile.cpp
   app/screen/Font.cpp
+  app/screen/Meters.cpp
+  app/screen/PatternGrid.cpp
   app/screen/Screen.cpp
+  app/screen/ScreenText.cpp
 )

@@ -6,6 +6,7 @@ target_sources(tracker_app PRIVATE
   platform/FileReplace.cpp
   platform/FileStream.cpp
   platform/FrameLoop.cpp
+  platform/GlRenderer.cpp
   platform/Graphics.cpp
   platform/InputDevice.cpp
   platform/Paths.cpp

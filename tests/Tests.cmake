@@ -11,10 +11,17 @@ add_executable(tracker_tests
   tests/platform/DialogTextTest.cpp
   tests/platform/FileStreamTest.cpp
   tests/platform/FrameLoopTest.cpp
+  tests/platform/GlRendererTest.cpp
+  tests/platform/GraphicsTest.cpp
   tests/platform/InputDeviceTest.cpp
   tests/platform/PathsTest.cpp
   tests/platform/RuntimeTest.cpp
   tests/platform/TextFileTest.cpp
+  tests/screen/FontTest.cpp
+  tests/screen/MetersTest.cpp
+  tests/screen/PatternGridTest.cpp
+  tests/screen/RenderAllocationTest.cpp
+  tests/screen/ScreenTest.cpp
 )
 target_include_directories(tracker_tests PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(tracker_tests PRIVATE tracker_app GTest::gtest_main)
@@ -23,6 +30,7 @@ gtest_discover_tests(tracker_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS uni
 include(tests/fuzz/Fuzz.cmake)
 
 if(TRACKER_BUILD_DEVICES)
+  include(tests/gl/Gl.cmake)
   include(tests/e2e/E2e.cmake)
 
   # The real GTK requesters, answered with xdotool under the test's X server.

@@ -51,3 +51,56 @@ constexpr Point kArp2Spinner{593, 228};
 constexpr Point kSpdSpinner{561, 240};
 constexpr Point kAmtSpinner{561, 252};
 constexpr Point kOrderEntrySpinner{385, 12};
+
+// What Render draws, and where. Text positions are the top-left of a string's first character cell; every
+// cell is 11 pixels wide and text lines are 12 pixels apart.
+constexpr int kCellWidth = 11;
+constexpr int kLineHeight = 12;
+
+struct FillRect {
+    int x, y, width, height;  // a negative height extends upwards from y
+};
+
+constexpr FillRect kWholeWindow{0, 0, 640, 475};
+constexpr FillRect kHeaderBar{2, 0, 640, 14};
+constexpr FillRect kGridArea{2, 14, 380, 385};        // grid and order list
+constexpr FillRect kGridDivider{303, 14, 2, 387};     // between the grid and the order list
+constexpr FillRect kOrderHighlight{305, 14, 77, 12};  // the order list's top line: the current position
+constexpr FillRect kInstrumentNameFill{394, 122, 236, 18};
+constexpr FillRect kSongNameFill{4, 440, 385, 18};
+
+// Header line: column titles and the status line share one text row.
+constexpr Point kHeaderText{0, -1};
+constexpr int kStatusCell = 43;  // the status text begins in this cell, right after "Status: "
+
+// Command labels above the click areas of the buttons.
+constexpr Point kLoadSaveLabel{391, 441};
+constexpr Point kPlayLabel{520, 323};
+constexpr Point kEditUndoLabel{520, 343};
+constexpr Point kCopyLabel{520, 363};
+constexpr Point kPasteLabel{520, 383};
+constexpr Point kLayoutLabelText{520, 440};
+
+// Block-letter logo (five rows), its caption and the instrument name.
+constexpr Point kLogoTopLeft{425, 40};
+constexpr Point kDescriptionLabel{442, 106};
+constexpr Point kInstrumentNameText{396, 123};
+constexpr int kInstrumentNameMarkX = 385;  // + 11 × name length: the block lands right after the name
+
+// Instrument panel and global values: each line is drawn at this x on the row of its spinner.
+constexpr int kPanelTextX = 385;
+
+// Pattern grid: 32 lines from y = 12; the order list from cell 27; the cursor bar spans the grid's width.
+constexpr int kGridLines = 32;
+constexpr int kGridTopY = 12;
+constexpr int kOrderListX = 297;
+constexpr int kCursorBarWidth = 303;
+
+// Channel on/off row under the grid and the song name inside its box.
+constexpr Point kOnOffRow{0, 408};
+constexpr Point kSongNameText{0, 441};
+
+// Level meters: bars 16 pixels wide standing on y = 348, one per channel.
+constexpr std::array<int, 4> kMeterX = {407, 429, 451, 473};
+constexpr int kMeterBaseY = 348;
+constexpr int kMeterWidth = 16;

@@ -9,13 +9,16 @@
 
 class c_Glyph {
 public:
-    int page = 0;
-    int id = 0;
-    int x = 0, y = 0;
+    int page = 0;      // index into the font's pages
+    int id = 0;        // the character code
+    int x = 0, y = 0;  // top-left of the glyph's rectangle in the page image
     int width = 0, height = 0;
-    int advance = 0;
-    int xOffset = 0, yOffset = 0;
+    int advance = 0;               // pen movement to the right after the glyph
+    int xOffset = 0, yOffset = 0;  // drawn rectangle relative to the pen; 0 in a fixed-cell font
 };
+
+constexpr int kFontFirstChar = 32;
+constexpr int kFontCellCount = 96;  // codes 32..127
 
 class c_Font {
 public:
@@ -26,11 +29,14 @@ public:
     std::map<int, c_Glyph> glyphs;
 };
 
-// Loads and cuts a font image; none when the image cannot be loaded.
+// Loads a font image (with image flags 0) and cuts it into 96 cells of width (image width div 96) and the
+// image's height; a padded font leaves a one-pixel border around every cell. None when the image cannot be
+// loaded, or is too narrow or too low to hold a glyph of at least one pixel in every cell.
 std::shared_ptr<c_Font> LoadCellFont(const String& path, bool padded);
 
 // Makes the font current; none selects the fallback font, loading it the first time.
 void SetFont(std::shared_ptr<c_Font> font);
 
-// Draws the text with the current font, the first cell's top-left at (x, y).
+// Draws the text with the current font, the first cell's top-left at (x, y). Code units without a glyph are
+// skipped and do not move the pen. Draws nothing while no font is current.
 void DrawText(std::u16string_view text, int x, int y);

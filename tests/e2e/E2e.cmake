@@ -1,6 +1,7 @@
 # Tests that run the real vonq-tracker under the X server of the test run (DISPLAY must be set).
 find_package(X11 REQUIRED)
 add_executable(tracker_e2e_tests
+  tests/e2e/ScreenPixelsTest.cpp
   tests/e2e/StartFailureTest.cpp
   tests/e2e/TrackerProcess.cpp
   tests/e2e/WindowTest.cpp

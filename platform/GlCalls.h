@@ -1,0 +1,71 @@
+// The OpenGL 1.x calls the renderer makes, and the few host services it needs, as one thin interface: the
+// real one calls OpenGL and GLFW, a test one records. No logic lives behind it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/String.h"
+
+enum class GlCapability { Blend, Texture2D, ScissorTest };
+enum class GlPrimitive { Points, Lines, Triangles, TriangleFan };
+enum class GlBlendFactor { One, OneMinusSourceAlpha };
+// Texture formats by bytes per pixel.
+enum class GlPixelFormat { Luminance = 1, LuminanceAlpha = 2, Rgb = 3, Rgba = 4 };
+
+// One vertex of the batch as OpenGL reads it from the client arrays: position, texture coordinates and the
+// colour bytes R, G, B, A in memory order.
+struct GlVertex {
+    float x, y;
+    float u, v;
+    uint8_t colour[4];
+};
+static_assert(sizeof(GlVertex) == 20, "the client arrays use a stride of 20 bytes");
+
+// Decoded pixels of an image file, rows from the top, `depth` bytes per pixel (1 grey, 2 grey + alpha, 3 RGB,
+// 4 RGBA), exactly as the file stores them.
+struct PixelImage {
+    int width = 0;
+    int height = 0;
+    int depth = 0;
+    std::vector<uint8_t> pixels;
+};
+
+class NxGlCalls {
+public:
+    virtual ~NxGlCalls() = default;
+
+    // Host services.
+    virtual int contextGeneration() = 0;  // 0 while no GL context exists
+    virtual void windowSize(int& width, int& height) = 0;
+    virtual void framebufferSize(int& width, int& height) = 0;
+    virtual bool loadImageData(const String& path, PixelImage& image) = 0;  // false: no file or undecodable
+
+    // Frame set-up: projection identity then glOrtho(left, right, bottom, top, -1, 1); model-view identity.
+    virtual void viewport(int x, int y, int width, int height) = 0;
+    virtual void orthoProjection(double left, double right, double bottom, double top) = 0;
+    // Enables the vertex, texture-coordinate and colour client arrays over `vertices` with a stride of 20.
+    virtual void vertexArrays(const GlVertex* vertices) = 0;
+
+    virtual void enable(GlCapability capability) = 0;
+    virtual void disable(GlCapability capability) = 0;
+    virtual void blendFunc(GlBlendFactor source, GlBlendFactor destination) = 0;
+    virtual void scissor(int x, int y, int width, int height) = 0;
+    virtual void clearColor(float r, float g, float b, float a) = 0;  // 0..1 each
+    virtual void clear() = 0;                                         // the colour buffer
+
+    virtual void drawArrays(GlPrimitive primitive, int first, int count) = 0;
+    // glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, indices).
+    virtual void drawTriangleElements(int indexCount, const uint16_t* indices) = 0;
+
+    virtual unsigned genTexture() = 0;
+    virtual void bindTexture(unsigned texture) = 0;
+    virtual void deleteTexture(unsigned texture) = 0;
+    // Nearest filtering both ways, clamp to edge on both axes.
+    virtual void textureParametersNearestClamp() = 0;
+    // glTexImage2D with `format` as internal and external format, unsigned bytes, no data.
+    virtual void texImage2D(int width, int height, GlPixelFormat format) = 0;
+    virtual unsigned getError() = 0;  // 0 = no error
+    virtual void pixelStoreUnpackAlignment(int alignment) = 0;
+    virtual void texSubImage2D(int width, int height, GlPixelFormat format, const uint8_t* pixels) = 0;
+};

@@ -1,0 +1,246 @@
+// Vertex batching, colour packing and texture upload of the OpenGL renderer.
+#include "platform/GlRenderer.h"
+
+#include <algorithm>
+
+namespace {
+
+uint8_t TruncateToByte(float value) {
+    if (!(value > 0)) return 0;  // also NaN
+    if (value >= 255) return 255;
+    return static_cast<uint8_t>(value);
+}
+
+std::array<uint16_t, kQuadIndexCount> MakeQuadIndices() {
+    std::array<uint16_t, kQuadIndexCount> indices{};
+    for (int k = 0; k < kBatchQuads; ++k) {
+        const int first = 4 * k;
+        const int corners[6] = {first, first + 1, first + 2, first, first + 2, first + 3};
+        for (int i = 0; i < 6; ++i) indices[static_cast<size_t>(6 * k + i)] = static_cast<uint16_t>(corners[i]);
+    }
+    return indices;
+}
+
+}  // namespace
+
+PackedColour PackColour(float r, float g, float b, float alpha) {
+    return {TruncateToByte(r * alpha), TruncateToByte(g * alpha), TruncateToByte(b * alpha),
+            TruncateToByte(alpha * 255)};
+}
+
+const std::array<uint16_t, kQuadIndexCount>& QuadIndices() {
+    static const std::array<uint16_t, kQuadIndexCount> indices = MakeQuadIndices();
+    return indices;
+}
+
+int NextPowerOfTwo(int size) {
+    int power = 1;
+    while (power < size && power < (1 << 30)) power <<= 1;
+    return power;
+}
+
+c_GlSurface::~c_GlSurface() {
+    // A texture of an older context went with that context; only a current one is ours to delete.
+    if (generation > 0 && generation == gl_->contextGeneration()) gl_->deleteTexture(texture);
+}
+
+c_GlRenderer::c_GlRenderer(std::shared_ptr<NxGlCalls> gl) : gl_(std::move(gl)) { gl_->windowSize(width_, height_); }
+
+int c_GlRenderer::beginFrame() {
+    gl_->windowSize(width_, height_);
+    int framebufferWidth = 0, framebufferHeight = 0;
+    gl_->framebufferSize(framebufferWidth, framebufferHeight);
+    gl_->viewport(0, 0, framebufferWidth, framebufferHeight);
+    // One unit is one window pixel, y grows downwards.
+    gl_->orthoProjection(0, width_, height_, 0);
+    gl_->vertexArrays(vertices_.data());
+    gl_->enable(GlCapability::Blend);
+    gl_->blendFunc(GlBlendFactor::One, GlBlendFactor::OneMinusSourceAlpha);
+    gl_->disable(GlCapability::Texture2D);
+    emptyBatch();
+    return 1;
+}
+
+void c_GlRenderer::endFrame() { flush(); }
+
+std::shared_ptr<NxSurface> c_GlRenderer::loadSurface(const String& path) {
+    PixelImage image;
+    if (!gl_->loadImageData(path, image)) return nullptr;
+    if (image.depth < 1 || image.depth > 4 || image.width < 1 || image.height < 1) return nullptr;
+    const size_t pixelCount = static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
+    if (image.pixels.size() < pixelCount * static_cast<size_t>(image.depth)) return nullptr;
+
+    auto surface = std::make_shared<c_GlSurface>(gl_);
+    surface->width = image.width;
+    surface->height = image.height;
+    surface->depth = image.depth;
+    surface->format = static_cast<GlPixelFormat>(image.depth);
+    surface->pixels = std::move(image.pixels);
+    surface->uScale = 1.0f / static_cast<float>(image.width);
+    surface->vScale = 1.0f / static_cast<float>(image.height);
+
+    // Premultiply by alpha, rounding down, so blending with (1, 1 − source alpha) is exact.
+    if (image.depth == 2 || image.depth == 4) {
+        const int colourBytes = image.depth - 1;
+        for (size_t p = 0; p < pixelCount; ++p) {
+            uint8_t* pixel = &surface->pixels[p * static_cast<size_t>(image.depth)];
+            const int alpha = pixel[colourBytes];
+            for (int c = 0; c < colourBytes; ++c) pixel[c] = static_cast<uint8_t>(pixel[c] * alpha / 255);
+        }
+    }
+    bindSurface(*surface);
+    return surface;
+}
+
+void c_GlRenderer::bindSurface(c_GlSurface& surface) {
+    const int generation = gl_->contextGeneration();
+    if (generation == 0) return;
+    if (surface.generation == generation) {
+        gl_->bindTexture(surface.texture);
+        return;
+    }
+    surface.generation = generation;
+    surface.texture = gl_->genTexture();
+    gl_->bindTexture(surface.texture);
+    gl_->textureParametersNearestClamp();
+    int textureWidth = surface.width;
+    int textureHeight = surface.height;
+    gl_->texImage2D(textureWidth, textureHeight, surface.format);
+    if (gl_->getError() != 0) {
+        // Drivers without non-power-of-two textures: a larger texture, sampled only in its used corner.
+        textureWidth = NextPowerOfTwo(surface.width);
+        textureHeight = NextPowerOfTwo(surface.height);
+        gl_->texImage2D(textureWidth, textureHeight, surface.format);
+    }
+    surface.uScale = 1.0f / static_cast<float>(textureWidth);
+    surface.vScale = 1.0f / static_cast<float>(textureHeight);
+    gl_->pixelStoreUnpackAlignment(1);
+    gl_->texSubImage2D(surface.width, surface.height, surface.format, surface.pixels.data());
+}
+
+void c_GlRenderer::clearScreen(float r, float g, float b) {
+    emptyBatch();  // whatever was queued would be cleared away anyway
+    gl_->clearColor(r / 255, g / 255, b / 255, 1);
+    gl_->clear();
+}
+
+void c_GlRenderer::setAlpha(float a) {
+    alpha_ = a;
+    packedColour_ = PackColour(red_, green_, blue_, alpha_);
+}
+
+void c_GlRenderer::setColor(float r, float g, float b) {
+    red_ = r;
+    green_ = g;
+    blue_ = b;
+    packedColour_ = PackColour(red_, green_, blue_, alpha_);
+}
+
+void c_GlRenderer::setBlend(int mode) {
+    flush();
+    gl_->blendFunc(GlBlendFactor::One, mode == 1 ? GlBlendFactor::One : GlBlendFactor::OneMinusSourceAlpha);
+}
+
+void c_GlRenderer::setScissor(int x, int y, int w, int h) {
+    flush();
+    if (x == 0 && y == 0 && w == width_ && h == height_) {
+        gl_->disable(GlCapability::ScissorTest);
+        return;
+    }
+    gl_->enable(GlCapability::ScissorTest);
+    gl_->scissor(x, height_ - y - h, w, h);  // OpenGL counts y from the bottom
+}
+
+void c_GlRenderer::setTransform(float ix, float iy, float jx, float jy, float tx, float ty) {
+    transform_ = {ix, iy, jx, jy, tx, ty};
+    transformed_ = !(ix == 1 && iy == 0 && jx == 0 && jy == 1 && tx == 0 && ty == 0);
+}
+
+void c_GlRenderer::fillRect(float x, float y, float w, float h) { addQuad(nullptr, x, y, w, h, 0, 0, 0, 0); }
+
+void c_GlRenderer::drawSurface(NxSurface& surface, float x, float y) {
+    // Every surface this renderer is given was made by its loadSurface.
+    auto& glSurface = static_cast<c_GlSurface&>(surface);
+    const float w = static_cast<float>(surface.width);
+    const float h = static_cast<float>(surface.height);
+    addQuad(&glSurface, x, y, w, h, 0, 0, w * glSurface.uScale, h * glSurface.vScale);
+}
+
+void c_GlRenderer::drawSurfacePart(NxSurface& surface, float x, float y, float srcX, float srcY, float srcW,
+                                   float srcH) {
+    auto& glSurface = static_cast<c_GlSurface&>(surface);
+    addQuad(&glSurface, x, y, srcW, srcH, srcX * glSurface.uScale, srcY * glSurface.vScale,
+            (srcX + srcW) * glSurface.uScale, (srcY + srcH) * glSurface.vScale);
+}
+
+void c_GlRenderer::addQuad(c_GlSurface* surface, float x, float y, float w, float h, float u0, float v0, float u1,
+                           float v1) {
+    GlVertex* quad = admit(4, surface);
+    const float xs[4] = {x, x + w, x + w, x};
+    const float ys[4] = {y, y, y + h, y + h};
+    const float us[4] = {u0, u1, u1, u0};
+    const float vs[4] = {v0, v0, v1, v1};
+    for (int i = 0; i < 4; ++i) {
+        GlVertex& vertex = quad[i];
+        if (transformed_) {
+            const auto& t = transform_;
+            vertex.x = xs[i] * t[0] + ys[i] * t[2] + t[4];
+            vertex.y = xs[i] * t[1] + ys[i] * t[3] + t[5];
+        } else {
+            vertex.x = xs[i];
+            vertex.y = ys[i];
+        }
+        vertex.u = us[i];
+        vertex.v = vs[i];
+        std::copy(packedColour_.begin(), packedColour_.end(), vertex.colour);
+    }
+}
+
+GlVertex* c_GlRenderer::admit(int count, c_GlSurface* surface) {
+    if (primitiveSize_ != count || batchSurface_ != surface) {
+        flush();
+        primitiveSize_ = count;
+        batchSurface_ = surface;
+    } else if (vertexCount_ + count > kBatchVertices) {
+        flush();
+    }
+    GlVertex* first = &vertices_[static_cast<size_t>(vertexCount_)];
+    vertexCount_ += count;
+    return first;
+}
+
+void c_GlRenderer::flush() {
+    if (vertexCount_ == 0) return;
+    const bool textured = batchSurface_ != nullptr;
+    if (textured) {
+        gl_->enable(GlCapability::Texture2D);
+        bindSurface(*batchSurface_);
+    }
+    switch (primitiveSize_) {
+        case 1:
+            gl_->drawArrays(GlPrimitive::Points, 0, vertexCount_);
+            break;
+        case 2:
+            gl_->drawArrays(GlPrimitive::Lines, 0, vertexCount_);
+            break;
+        case 3:
+            gl_->drawArrays(GlPrimitive::Triangles, 0, vertexCount_);
+            break;
+        case 4:
+            gl_->drawTriangleElements(vertexCount_ / 4 * 6, QuadIndices().data());
+            break;
+        default:
+            for (int start = 0; start + primitiveSize_ <= vertexCount_; start += primitiveSize_) {
+                gl_->drawArrays(GlPrimitive::TriangleFan, start, primitiveSize_);
+            }
+            break;
+    }
+    if (textured) gl_->disable(GlCapability::Texture2D);
+    vertexCount_ = 0;
+}
+
+void c_GlRenderer::emptyBatch() {
+    vertexCount_ = 0;
+    primitiveSize_ = 0;
+    batchSurface_ = nullptr;
+}

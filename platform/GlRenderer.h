@@ -1,0 +1,95 @@
+// The 2D renderer over fixed-function OpenGL: drawing calls go into a vertex batch of at most 1024 vertices,
+// which reaches OpenGL as one draw call when the primitive or the texture changes, when it is full, or at the
+// end of the frame. Device-free: it speaks to OpenGL only through NxGlCalls.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/GlCalls.h"
+#include "platform/Graphics.h"
+
+constexpr int kBatchVertices = 1024;
+constexpr int kBatchQuads = kBatchVertices / 4;
+constexpr int kQuadIndexCount = kBatchQuads * 6;
+
+using PackedColour = std::array<uint8_t, 4>;  // R, G, B, A in memory order
+
+// Premultiplied vertex colour: each colour byte is truncate(component × alpha), A is truncate(alpha × 255).
+// Components are on a 0..255 scale and alpha on 0..1; values outside are clamped into a byte.
+PackedColour PackColour(float r, float g, float b, float alpha);
+
+// For quad k the six indices 4k, 4k+1, 4k+2, 4k, 4k+2, 4k+3: two triangles over the corners in drawing order.
+const std::array<uint16_t, kQuadIndexCount>& QuadIndices();
+
+// The smallest power of two that is at least `size` (1 for sizes below 1).
+int NextPowerOfTwo(int size);
+
+// Decoded pixels with their texture. The pixels stay after upload, so the texture can be made again for a
+// later GL context.
+class c_GlSurface : public NxSurface {
+public:
+    explicit c_GlSurface(std::shared_ptr<NxGlCalls> gl) : gl_(std::move(gl)) {}
+    ~c_GlSurface() override;
+    c_GlSurface(const c_GlSurface&) = delete;
+    c_GlSurface& operator=(const c_GlSurface&) = delete;
+
+    std::vector<uint8_t> pixels;  // premultiplied by alpha
+    int depth = 0;                // bytes per pixel, 1..4
+    GlPixelFormat format = GlPixelFormat::Rgba;
+    int generation = -1;  // context generation of the texture; -1 = none yet
+    unsigned texture = 0;
+    float uScale = 1;  // 1 / texture width
+    float vScale = 1;  // 1 / texture height
+
+private:
+    std::shared_ptr<NxGlCalls> gl_;
+};
+
+class c_GlRenderer : public NxGraphics {
+public:
+    explicit c_GlRenderer(std::shared_ptr<NxGlCalls> gl);
+
+    int width() override { return width_; }
+    int height() override { return height_; }
+    int beginFrame() override;
+    void endFrame() override;
+    std::shared_ptr<NxSurface> loadSurface(const String& path) override;
+    void clearScreen(float r, float g, float b) override;
+    void setAlpha(float a) override;
+    void setColor(float r, float g, float b) override;
+    void setBlend(int mode) override;
+    void setScissor(int x, int y, int w, int h) override;
+    void setTransform(float ix, float iy, float jx, float jy, float tx, float ty) override;
+    void fillRect(float x, float y, float w, float h) override;
+    void drawSurface(NxSurface& surface, float x, float y) override;
+    void drawSurfacePart(NxSurface& surface, float x, float y, float srcX, float srcY, float srcW, float srcH) override;
+
+    // Creates the surface's texture if it has none for the current context, else binds it.
+    void bindSurface(c_GlSurface& surface);
+
+    int queuedVertices() const { return vertexCount_; }
+
+private:
+    // Makes room for one primitive of `count` vertices with `surface` (none = untextured), flushing as the
+    // batch rules say, and returns the vertices to fill.
+    GlVertex* admit(int count, c_GlSurface* surface);
+    void flush();
+    void emptyBatch();
+    void addQuad(c_GlSurface* surface, float x, float y, float w, float h, float u0, float v0, float u1, float v1);
+
+    std::shared_ptr<NxGlCalls> gl_;
+    int width_ = 0;
+    int height_ = 0;
+    float red_ = 255, green_ = 255, blue_ = 255;
+    float alpha_ = 1;
+    PackedColour packedColour_{255, 255, 255, 255};
+    std::array<float, 6> transform_{1, 0, 0, 1, 0, 0};  // ix, iy, jx, jy, tx, ty
+    bool transformed_ = false;
+    std::array<GlVertex, kBatchVertices> vertices_{};
+    int primitiveSize_ = 0;  // 1 points, 2 lines, 3 triangles, 4 quads, 5 or more polygons; 0 = none yet
+    int vertexCount_ = 0;
+    c_GlSurface* batchSurface_ = nullptr;
+};

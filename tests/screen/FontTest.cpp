@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include "app/screen/Font.h"
+#include "tests/fakes/RecordingGraphics.h"
+
+namespace {
+
+class Font : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetGraphicsContext();
+        SetGraphicsDevice(&device);
+    }
+    void TearDown() override {
+        SetGraphicsDevice(nullptr);
+        ResetGraphicsContext();
+    }
+    // The glyph draws of one DrawText call.
+    std::vector<DrawOp> Draw(std::u16string_view text, int x, int y) {
+        device.ops.clear();
+        DrawText(text, x, y);
+        return device.opsOf(DrawOp::Kind::SurfacePart);
+    }
+    RecordingGraphics device;
+};
+
+struct GeometryCase {
+    int imageWidth, imageHeight;
+    bool padded;
+    int x, y, width, height, advance;  // the glyph of "A" (code 65)
+};
+constexpr GeometryCase kGeometryCases[] = {
+    {1056, 12, false, 363, 0, 11, 12, 11},  // the program's font
+    {1151, 12, false, 363, 0, 11, 12, 11},  // any width up to 96 × 12 − 1 still gives 11-pixel cells
+    {768, 10, true, 265, 1, 6, 8, 6},       // 8-pixel padded cells
+    {1248, 14, true, 430, 1, 11, 12, 11},   // the fallback font: 13-pixel padded cells
+    {96, 1, false, 33, 0, 1, 1, 1},         // the smallest usable image
+};
+
+}  // namespace
+
+TEST_F(Font, CutsNinetySixCellsInOneRowPaddedOrNot) {
+    for (const auto& c : kGeometryCases) {
+        device.addImage(u"cell_font.png", c.imageWidth, c.imageHeight);
+        auto font = LoadCellFont(u"cell_font.png", c.padded);
+        ASSERT_TRUE(font) << c.imageWidth;
+        EXPECT_EQ(font->pageCount, 1);
+        EXPECT_EQ(font->firstChar, 32);
+        EXPECT_EQ(font->height, static_cast<float>(c.height)) << c.imageWidth;
+        EXPECT_EQ(font->glyphs.size(), 96u);
+        EXPECT_EQ(font->glyphs.count(31), 0u);
+        EXPECT_EQ(font->glyphs.count(127), 1u);
+        const c_Glyph& a = font->glyphs.at(65);
+        EXPECT_EQ(a.id, 65);
+        EXPECT_EQ(a.page, 0);
+        EXPECT_EQ(a.x, c.x) << c.imageWidth;
+        EXPECT_EQ(a.y, c.y) << c.imageWidth;
+        EXPECT_EQ(a.width, c.width) << c.imageWidth;
+        EXPECT_EQ(a.height, c.height) << c.imageWidth;
+        EXPECT_EQ(a.advance, c.advance) << c.imageWidth;
+        EXPECT_EQ(a.xOffset, 0);
+        EXPECT_EQ(a.yOffset, 0);
+    }
+}
+
+struct RefusedCase {
+    int imageWidth, imageHeight;
+    bool padded;
+};
+constexpr RefusedCase kRefusedCases[] = {
+    {95, 12, false},   // cells would be 0 pixels wide
+    {1, 1, false},
+    {287, 12, true},   // 2-pixel cells leave nothing inside the border
+    {1056, 2, true},   // nothing inside the border vertically
+    {1056, 0, false},
+};
+
+TEST_F(Font, RefusesMissingImagesAndImagesTooSmallToHoldAGlyph) {
+    EXPECT_EQ(LoadCellFont(u"absent.png", false), nullptr);
+    for (const auto& c : kRefusedCases) {
+        device.addImage(u"small_font.png", c.imageWidth, c.imageHeight);
+        EXPECT_EQ(LoadCellFont(u"small_font.png", c.padded), nullptr) << c.imageWidth << "x" << c.imageHeight;
+    }
+    device.addImage(u"small_font.png", 288, 12);
+    EXPECT_NE(LoadCellFont(u"small_font.png", true), nullptr) << "3-pixel padded cells hold 1-pixel glyphs";
+}
+
+TEST_F(Font, SetFontNoneLoadsTheFallbackOnceAndKeepsItAsDefault) {
+    device.addImage(u"tilu_font.png", 1248, 14);
+    SetFont(nullptr);
+    SetFont(nullptr);
+    EXPECT_EQ(device.loadsOf(u"tilu_font.png"), 1);
+    ASSERT_TRUE(GraphicsContext().currentFont);
+    EXPECT_EQ(GraphicsContext().currentFont, GraphicsContext().defaultFont);
+    EXPECT_EQ(GraphicsContext().currentFont->glyphs.at(65).x, 430);
+
+    device.addImage(u"tilufont.png", 1056, 12);
+    auto appFont = LoadCellFont(u"tilufont.png", false);
+    SetFont(appFont);
+    EXPECT_EQ(GraphicsContext().currentFont, appFont);
+    EXPECT_NE(GraphicsContext().defaultFont, appFont);
+}
+
+TEST_F(Font, WithoutAnyFontNothingIsCurrentAndTextDrawsNothing) {
+    SetFont(nullptr);
+    SetFont(LoadCellFont(u"tilufont.png", false));  // none either: the fallback is tried again
+    EXPECT_EQ(GraphicsContext().currentFont, nullptr);
+    EXPECT_EQ(device.loadsOf(u"tilu_font.png"), 2);
+    EXPECT_TRUE(Draw(u"play home", 520, 323).empty());
+}
+
+TEST_F(Font, DrawsEachCharacterFromItsCellAndAdvancesByTheGlyphWidth) {
+    device.addImage(u"tilufont.png", 1056, 12);
+    SetFont(LoadCellFont(u"tilufont.png", false));
+    setDrawColor(148, 144, 164);
+    auto glyphs = Draw(u"AB!", 10, 20);
+    ASSERT_EQ(glyphs.size(), 3u);
+    const float expected[3][2] = {{10, 363}, {21, 374}, {32, 11}};  // x on screen, x in the image
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(glyphs[i].x, expected[i][0]) << i;
+        EXPECT_EQ(glyphs[i].y, 20) << i;
+        EXPECT_EQ(glyphs[i].srcX, expected[i][1]) << i;
+        EXPECT_EQ(glyphs[i].srcY, 0) << i;
+        EXPECT_EQ(glyphs[i].srcW, 11) << i;
+        EXPECT_EQ(glyphs[i].srcH, 12) << i;
+        EXPECT_EQ(glyphs[i].r, 148);  // tinted by the current colour
+        EXPECT_EQ(glyphs[i].b, 164);
+    }
+}
+
+TEST_F(Font, PaddedGlyphsSkipTheirBorderAndAdvanceTwoPixelsLessThanTheCell) {
+    device.addImage(u"tilu_font.png", 768, 10);
+    SetFont(nullptr);
+    auto glyphs = Draw(u"AA", 0, 0);
+    ASSERT_EQ(glyphs.size(), 2u);
+    EXPECT_EQ(glyphs[0].srcX, 265);
+    EXPECT_EQ(glyphs[0].srcY, 1);
+    EXPECT_EQ(glyphs[0].srcW, 6);
+    EXPECT_EQ(glyphs[0].srcH, 8);
+    EXPECT_EQ(glyphs[1].x, 6);
+}
+
+struct ClosingUpCase {
+    std::u16string text;
+    std::u16string shown;
+};
+
+TEST_F(Font, CharactersWithoutAGlyphAreSkippedAndTheRestClosesUp) {
+    device.addImage(u"tilufont.png", 1056, 12);
+    SetFont(LoadCellFont(u"tilufont.png", false));
+    const ClosingUpCase cases[] = {
+        {u"", u""},
+        {u"Grüße", u"Gre"},
+        {u"äöü", u""},
+        {u"a\tb\nc\x7f", u"abc\x7f"},  // control codes vanish; 127 has a cell
+        {std::u16string(u"x\0y", 3), u"xy"},
+    };
+    for (const auto& c : cases) {
+        device.ops.clear();
+        DrawText(c.text, 0, 0);
+        auto runs = device.textRuns();
+        if (c.shown.empty()) {
+            EXPECT_TRUE(runs.empty());
+            continue;
+        }
+        ASSERT_EQ(runs.size(), 1u) << "no gap where a character was skipped";
+        EXPECT_EQ(runs[0].text, c.shown);
+    }
+}
