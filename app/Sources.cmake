@@ -6,6 +6,7 @@ target_sources(tracker_app PRIVATE
   app/core/UndoHistory.cpp
   app/editor/Editor.cpp
   app/engine/Sequencer.cpp
+  app/engine/VoiceSynth.cpp
   app/engine/WaveSet.cpp
   app/files/SongCommands.cpp
   app/files/SongFile.cpp

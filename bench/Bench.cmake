@@ -1,5 +1,11 @@
-# Google Benchmark programs; run them by hand: build/tracker_bench
+# Google Benchmark programs; run build/tracker_bench by hand. Timings are reported, never tested.
 find_package(benchmark REQUIRED)
-add_executable(tracker_bench bench/ScreenBench.cpp bench/SongFileBench.cpp)
+add_executable(tracker_bench bench/PlayerTickBench.cpp bench/ScreenBench.cpp bench/SongFileBench.cpp)
 target_include_directories(tracker_bench PRIVATE ${CMAKE_SOURCE_DIR})
-target_link_libraries(tracker_bench PRIVATE tracker_app benchmark::benchmark_main)
+if(TRACKER_BUILD_DEVICES)
+  target_link_libraries(tracker_bench PRIVATE tracker_devices benchmark::benchmark)
+  target_compile_definitions(tracker_bench PRIVATE TRACKER_BENCH_DEVICES TRACKER_RUN_DIR="${TRACKER_RUN_DIR}")
+  add_dependencies(tracker_bench tracker_assets)
+else()
+  target_link_libraries(tracker_bench PRIVATE tracker_app benchmark::benchmark)
+endif()

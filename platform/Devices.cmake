@@ -7,6 +7,7 @@ pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
 
 add_library(tracker_devices STATIC
   platform/al/AlAudio.cpp
+  platform/al/AlLoopback.cpp
   platform/gl/GlGraphics.cpp
   platform/glfw/GlfwHost.cpp
   platform/glfw/ImageData.cpp

@@ -6,6 +6,11 @@ add_executable(tracker_tests
   tests/core/ClicksTest.cpp
   tests/core/SongModelTest.cpp
   tests/core/TransportTest.cpp
+  tests/engine/SequencerTest.cpp
+  tests/engine/TickAllocationTest.cpp
+  tests/engine/VoiceSynthTest.cpp
+  tests/engine/WaveSetTest.cpp
+  tests/fakes/AllocationCounter.cpp
   tests/files/SongCommandsTest.cpp
   tests/files/SongFileTest.cpp
   tests/platform/DialogTextTest.cpp
@@ -16,12 +21,15 @@ add_executable(tracker_tests
   tests/platform/InputDeviceTest.cpp
   tests/platform/PathsTest.cpp
   tests/platform/RuntimeTest.cpp
+  tests/platform/SoundFileReaderTest.cpp
   tests/platform/TextFileTest.cpp
   tests/screen/FontTest.cpp
   tests/screen/MetersTest.cpp
   tests/screen/PatternGridTest.cpp
   tests/screen/RenderAllocationTest.cpp
   tests/screen/ScreenTest.cpp
+  tests/tools/WaveShapesTest.cpp
+  tools/waves/WaveShapes.cpp
 )
 target_include_directories(tracker_tests PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(tracker_tests PRIVATE tracker_app GTest::gtest_main)
@@ -32,6 +40,7 @@ include(tests/fuzz/Fuzz.cmake)
 if(TRACKER_BUILD_DEVICES)
   include(tests/gl/Gl.cmake)
   include(tests/e2e/E2e.cmake)
+  include(tests/sound/Sound.cmake)
 
   # The real GTK requesters, answered with xdotool under the test's X server.
   add_executable(tracker_dialog_tests tests/platform/GtkDialogsTest.cpp)

@@ -1,6 +1,118 @@
 // Sequencer row step and tick counting.
 #include "app/engine/Sequencer.h"
 
-void PlayerTick() {}
+#include "app/core/SharedState.h"
+#include "app/core/SongModel.h"
+#include "app/engine/VoiceSynth.h"
+#include "app/engine/WaveSet.h"
 
-void ResetVoices() {}
+namespace {
+
+constexpr float kLevelPerVolumeDigit = 0.125f;
+
+// The cells of one row of the four channels, decoded.
+struct RowCells {
+    std::array<int, 4> note{};
+    std::array<int, 4> volume{};
+    std::array<int, 4> instrument{};
+    std::array<int, 4> octave{};
+};
+
+// A pattern number outside 0..255 (possible only in a damaged song file) reads as an empty row, never
+// outside the columns.
+RowCells ReadRow(int cell) {
+    RowCells row;
+    for (int k = 1; k <= 4; ++k) {
+        if (!IsValidCell(cell)) {
+            row.note[k - 1] = kNoteEmpty;
+            continue;
+        }
+        row.note[k - 1] = DecodeNoteCell(Column(ColumnKind::Note, k), cell);
+        row.volume[k - 1] = DecodeHexCell(Column(ColumnKind::Volume, k)[cell]);
+        row.instrument[k - 1] = DecodeHexCell(Column(ColumnKind::Instrument, k)[cell]);
+        row.octave[k - 1] = DecodeOctaveCell(Column(ColumnKind::Octave, k)[cell]);
+    }
+    return row;
+}
+
+// Moves to row 0 of the next song position. The position wraps to 0 at the song length, and also after
+// the last order entry, so playback started beyond the song length never leaves the order list.
+void AdvancePosition() {
+    position += 1;
+    if (position == song.songLengthRows / kRowsPerPattern || position >= kOrderListLength) position = 0;
+    playRow = 0;
+}
+
+// Reads one row and applies it step by step; each step finishes for all four voices before the next.
+void RowStep() {
+    if (position < 0 || position >= kOrderListLength) position = 0;
+    const RowCells row = ReadRow(song.orderList[position] * kRowsPerPattern + playRow);
+
+    for (int i = 0; i < 4; ++i) {
+        Voice& voice = voices[i];
+        voice.rowNote = static_cast<float>(row.note[i]);
+        if (row.note[i] < kNoteSlideDown) {
+            voice.currentNote = voice.rowNote;
+            voice.arpOffset = 0;
+            voice.slideOffset = 0;
+            voice.arpCounter = 0;
+            voice.sweepCounter = 0;
+            voice.envelope = 0;
+        }
+    }
+    for (int i = 0; i < 4; ++i) voices[i].rowInstrument = row.instrument[i];
+    for (int i = 0; i < 4; ++i) {
+        if (row.volume[i] != 0) {
+            voices[i].level = static_cast<float>(row.volume[i]) * kLevelPerVolumeDigit * channelEnable[i];
+        }
+    }
+    for (int i = 0; i < 4; ++i) voices[i].rowOctave = row.octave[i];
+    for (Voice& voice : voices) {
+        WavePairOf(InstrumentValue(voice.rowInstrument, InstrumentField::WAV), voice.waveA, voice.waveB);
+    }
+    for (Voice& voice : voices) {
+        if (voice.rowInstrument != 0) {
+            voice.detune = static_cast<float>(InstrumentValue(voice.rowInstrument, InstrumentField::PWM));
+        }
+    }
+    for (int k = 1; k <= 4; ++k) {
+        Voice& voice = voices[k - 1];
+        int n = row.note[k - 1] - 24 + 12 * row.octave[k - 1];
+        TriggerVoice(voice.waveA, n, k, true, voice.waveB, voice.detune, row.volume[k - 1], voice.arpOffset,
+                     voice.rowOctave);
+    }
+    for (Voice& voice : voices) {
+        if (voice.rowInstrument != 0) voice.voiceInstrument = voice.rowInstrument;
+    }
+    for (Voice& voice : voices) {
+        if (voice.rowInstrument != 0) voice.voiceOctave = voice.rowOctave;
+    }
+    bool patternBreak = false;
+    for (int i = 0; i < 4; ++i) {
+        voices[i].previousRowNote = voices[i].rowNote;
+        if (row.note[i] == kNotePatternBreak) patternBreak = true;
+    }
+
+    if (patternBreak) {
+        AdvancePosition();
+        return;
+    }
+    playRow += 1;
+    if (playRow >= kRowsPerPattern) AdvancePosition();
+}
+
+}  // namespace
+
+// Time is counted in Updates: one tick per call, a row every `speed` ticks. Starting playback sets `tick`
+// to 0, so the first row comes on the (speed + 1)-th call.
+void PlayerTick() {
+    if (tick >= song.speed) {
+        RowStep();
+        tick = 1;
+    } else {
+        tick += 1;
+    }
+    SynthesisTick();
+}
+
+void ResetVoices() { voices.fill(Voice{}); }

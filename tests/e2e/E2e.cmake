@@ -3,6 +3,7 @@ find_package(X11 REQUIRED)
 add_executable(tracker_e2e_tests
   tests/e2e/ScreenPixelsTest.cpp
   tests/e2e/StartFailureTest.cpp
+  tests/e2e/SoundStartupTest.cpp
   tests/e2e/TrackerProcess.cpp
   tests/e2e/WindowTest.cpp
 )

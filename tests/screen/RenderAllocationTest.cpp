@@ -1,26 +1,7 @@
 // Counts heap allocations while a whole screen is drawn: once its line buffer has grown, a frame
 // allocates nothing, however many glyphs it draws.
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "tests/fakes/AllocationCounter.h"
 #include "tests/screen/ScreenFixture.h"
-
-// The replacement pair below is malloc/free underneath; GCC cannot see that the two belong together.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-std::atomic<bool> countingAllocations{false};
-std::atomic<int> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (countingAllocations) ++allocations;
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 
 TEST_F(ScreenTest, DrawingAFrameAllocatesNothingOnceWarm) {
     transportMode = TransportMode::Playing;
@@ -30,10 +11,12 @@ TEST_F(ScreenTest, DrawingAFrameAllocatesNothingOnceWarm) {
     device.ops.clear();
     device.ops.reserve(4096);  // the recording itself must not allocate
 
-    allocations = 0;
-    countingAllocations = true;
-    engine().Render();
-    countingAllocations = false;
+    long allocations = 0;
+    {
+        AllocationCounter counter;
+        engine().Render();
+        allocations = counter.count();
+    }
     EXPECT_GT(device.ops.size(), 1000u);
-    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_EQ(allocations, 0);
 }

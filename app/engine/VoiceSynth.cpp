@@ -1,0 +1,120 @@
+// Voice synthesis: TriggerVoice and the synthesis tick that sets the eight channels' volumes and rates.
+#include "app/engine/VoiceSynth.h"
+
+#include <cmath>
+#include <limits>
+
+#include "app/core/SongModel.h"
+#include "app/engine/WaveSet.h"
+
+std::array<Voice, 4> voices;
+
+namespace {
+
+constexpr float kEnvelopeStep = 0.1f;  // envelope growth per tick is this ÷ ENV
+constexpr float kArpDepthDivisor = 15.0f;
+constexpr float kDetuneDivisor = 800.0f;
+constexpr float kSlideFactor = 8.0f;
+constexpr float kSlideStep = 0.005f;
+constexpr int kHighestNoteBound = 44;  // note numbers from here up are not played
+constexpr int kNoteOffBase = 104;      // note-off number: 104 + 12 × octave
+
+// Each voice's fields in the record of its instrument.
+int Field(const Voice& voice, InstrumentField field) { return InstrumentValue(voice.voiceInstrument, field); }
+int SweepOf(const Voice& voice) { return (Field(voice, InstrumentField::SWPAMT) >> 4) & 0xF; }
+int ArpDepthOf(const Voice& voice) { return Field(voice, InstrumentField::SWPAMT) & 0xF; }
+
+// The rate of a note number: the semitone ratio raised in double precision, stored as a float.
+float NoteRate(double exponent) { return static_cast<float>(std::pow(kSemitoneRatio, exponent)); }
+
+// ENV 0 (a record never made current) has no finite step: the envelope passes any level at once.
+float EnvelopeStepOf(int env) {
+    if (env == 0) return std::numeric_limits<float>::infinity();
+    return kEnvelopeStep / static_cast<float>(env);
+}
+
+void AdvanceEnvelope(Voice& voice, float& gain) {
+    if (voice.envelope < 1.0f) voice.envelope += EnvelopeStepOf(Field(voice, InstrumentField::ENV));
+    gain = voice.level - voice.envelope;
+    if (gain < 0) {
+        voice.level = 0;
+        voice.envelope = 0;
+        gain = 0;
+    }
+}
+
+void AdvanceArpeggio(Voice& voice) {
+    int a = voice.arpCounter;
+    int s = Field(voice, InstrumentField::SPD);
+    float depth = static_cast<float>(ArpDepthOf(voice));
+    float first = static_cast<float>(Field(voice, InstrumentField::ARP1)) / kArpDepthDivisor * depth;
+    float second = static_cast<float>(Field(voice, InstrumentField::ARP2)) / kArpDepthDivisor * depth;
+    // The three tests run in this order and a later match overrides an earlier one (SPD 0 ends on ARP2).
+    if (a == 0) voice.arpOffset = 0;
+    if (a == s) voice.arpOffset = first;
+    if (a == 2 * s) voice.arpOffset = second;
+    voice.arpCounter = (a + 1 == 3 * s) ? 0 : a + 1;
+}
+
+void AdvanceSweep(Voice& voice) {
+    int w = SweepOf(voice);
+    int c = ++voice.sweepCounter;
+    if (c < w) voice.sweepDirection = 1;
+    if (c > w) voice.sweepDirection = -1;
+    if (c == 2 * w) voice.sweepCounter = 0;
+    if (w == 0) voice.sweepDirection = 1;
+}
+
+void AdvanceSlide(Voice& voice) {
+    if (voice.previousRowNote == kNoteSlideDown) voice.slideOffset -= kSlideFactor * voice.level * kSlideStep;
+    if (voice.previousRowNote == kNoteSlideUp) voice.slideOffset += kSlideFactor * voice.level * kSlideStep;
+}
+
+// Sets the two rates of voice k. The sums are formed in double precision from the stored floats and
+// rounded once, when handed to the audio layer.
+void SetVoiceRates(int k, const Voice& voice) {
+    double exponent = static_cast<double>(voice.currentNote) - 24 + 12.0 * voice.voiceOctave + voice.arpOffset;
+    double base = NoteRate(exponent);
+    double pitchDrop = static_cast<double>(Field(voice, InstrumentField::E2P)) * voice.pitchEnvelope;
+    double detune = static_cast<double>(voice.detune / kDetuneDivisor) * voice.sweepDirection;
+    setChannelSpeed(MainChannelOf(k), static_cast<float>(base + voice.slideOffset - pitchDrop));
+    setChannelSpeed(CompanionChannelOf(k), static_cast<float>(base + voice.slideOffset + detune - pitchDrop));
+}
+
+}  // namespace
+
+void TriggerVoice(const c_Sound* waveA, int n, int channel, bool looping, const c_Sound* waveB, float detune,
+                  int restart, float pitchOffset, int octave) {
+    const int companion = CompanionChannelOf(channel);
+    if (n == kNoteOffBase + 12 * octave) {
+        stopChannelSound(channel);
+        stopChannelSound(companion);
+    }
+    if (n >= kHighestNoteBound) return;
+    float rate = NoteRate(n) + pitchOffset;
+    setChannelSpeed(channel, rate);
+    setChannelSpeed(companion, rate + detune / kDetuneDivisor);
+    if (restart <= 0) return;
+    stopChannelSound(channel);
+    stopChannelSound(companion);
+    int flags = looping ? 1 : 0;
+    playOnChannel(waveA, channel, flags);
+    playOnChannel(waveB, companion, flags);
+}
+
+// Each step runs for voices 1..4 before the next step starts: the device sees all volumes, then all rates.
+void SynthesisTick() {
+    std::array<float, 4> gains{};
+    for (int i = 0; i < 4; ++i) AdvanceEnvelope(voices[i], gains[i]);
+    for (int k = 1; k <= 4; ++k) {
+        setChannelGain(MainChannelOf(k), gains[k - 1]);
+        setChannelGain(CompanionChannelOf(k), gains[k - 1]);
+    }
+    for (Voice& voice : voices) {
+        if (Field(voice, InstrumentField::E2P) != 0) voice.pitchEnvelope = voice.envelope;
+    }
+    for (Voice& voice : voices) AdvanceArpeggio(voice);
+    for (Voice& voice : voices) AdvanceSweep(voice);
+    for (Voice& voice : voices) AdvanceSlide(voice);
+    for (int k = 1; k <= 4; ++k) SetVoiceRates(k, voices[k - 1]);
+}

@@ -1,0 +1,124 @@
+// Fixture of sound-engine tests: the application with a recording audio device, the seven waves "loaded"
+// through it, and helpers that write a few cells, define an instrument and run Updates while playing.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "app/core/SharedState.h"
+#include "app/core/SongModel.h"
+#include "app/engine/Sequencer.h"
+#include "app/engine/VoiceSynth.h"
+#include "app/engine/WaveSet.h"
+#include "tests/fakes/AppFixture.h"
+#include "tests/fakes/RecordingAudio.h"
+
+// Instrument fields; the defaults give a steady triangle that barely decays.
+struct TestInstrument {
+    int wav = 4;
+    int pwm = 0;
+    int e2p = 0;
+    int swp = 0;
+    int amt = 0;
+    int env = 255;
+    int spd = 0;
+    int arp1 = 0;
+    int arp2 = 0;
+};
+
+// The rate of a note exponent by the note law: the float ratio raised in double, stored as a float.
+inline float RateOf(double exponent) { return static_cast<float>(std::pow(1.0594631433486938, exponent)); }
+
+class EngineTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        SetAudioDevice(&audio);
+        RunCreate();
+        audio.calls.clear();
+    }
+    void TearDown() override {
+        SetAudioDevice(nullptr);
+        waveSet = {};
+        ResetVoices();
+        AppTest::TearDown();
+    }
+
+    // Writes one row of one channel: note character, volume, instrument and octave digits.
+    static void PutRow(int channel, int row, char16_t note, char16_t volume = u'0', char16_t instrument = u'0',
+                       char16_t octave = u'0', int pattern = 0) {
+        int cell = CellIndex(pattern, row);
+        Column(ColumnKind::Note, channel)[cell] = note;
+        Column(ColumnKind::Volume, channel)[cell] = volume;
+        Column(ColumnKind::Instrument, channel)[cell] = instrument;
+        Column(ColumnKind::Octave, channel)[cell] = octave;
+    }
+    static void SetInstrument(int number, const TestInstrument& i) {
+        InstrumentValue(number, InstrumentField::WAV) = i.wav;
+        InstrumentValue(number, InstrumentField::PWM) = i.pwm;
+        InstrumentValue(number, InstrumentField::E2P) = i.e2p;
+        InstrumentValue(number, InstrumentField::SWPAMT) = i.swp * 16 + i.amt;
+        InstrumentValue(number, InstrumentField::ENV) = i.env;
+        InstrumentValue(number, InstrumentField::SPD) = i.spd;
+        InstrumentValue(number, InstrumentField::ARP1) = i.arp1;
+        InstrumentValue(number, InstrumentField::ARP2) = i.arp2;
+    }
+
+    // F1 (play from the start) in an Update of its own: Update 0 of the playback. Unless asked for the
+    // lead-in, also runs the `speed` Updates before the first row, so that the next Update reads row 0.
+    void StartPlaying(bool withLeadIn = false) {
+        Hit(KeyCode::F(1));
+        RunUpdate();
+        ASSERT_EQ(transportMode, TransportMode::Playing);
+        if (!withLeadIn) {
+            for (int u = 0; u < song.speed; ++u) RunUpdate();
+        }
+        audio.calls.clear();
+    }
+    // One Update while playing; returns the channel calls it made.
+    std::vector<RecordingAudio::Call> Tick() {
+        audio.calls.clear();
+        RunUpdate();
+        return audio.calls;
+    }
+    // Runs Updates and collects a channel's rate (or gain) after each.
+    std::vector<float> RatesOver(int channel, int updates) {
+        std::vector<float> rates;
+        for (int i = 0; i < updates; ++i) {
+            Tick();
+            rates.push_back(audio.rate[channel]);
+        }
+        return rates;
+    }
+    std::vector<float> GainsOver(int channel, int updates) {
+        std::vector<float> gains;
+        for (int i = 0; i < updates; ++i) {
+            Tick();
+            gains.push_back(audio.gain[channel]);
+        }
+        return gains;
+    }
+    static bool Played(const std::vector<RecordingAudio::Call>& calls, int channel) {
+        for (const auto& c : calls) {
+            if (c.operation == "play" && c.channel == channel) return true;
+        }
+        return false;
+    }
+    static bool Stopped(const std::vector<RecordingAudio::Call>& calls, int channel) {
+        for (const auto& c : calls) {
+            if (c.operation == "stop" && c.channel == channel) return true;
+        }
+        return false;
+    }
+
+    RecordingAudio audio;
+};
+
+// Compares two lists of floats to single-precision accuracy, naming the first index that differs.
+inline void ExpectFloatsNear(const std::vector<float>& actual, const std::vector<float>& expected, const char* what) {
+    ASSERT_EQ(actual.size(), expected.size()) << what;
+    for (size_t i = 0; i < actual.size(); ++i) {
+        EXPECT_NEAR(actual[i], expected[i], 2e-6 * std::max(1.0f, std::fabs(expected[i]))) << what << " at index " << i;
+    }
+}

@@ -1,0 +1,10 @@
+# Tests through the real OpenAL Soft mixer, rendering into memory with its loopback device.
+add_executable(tracker_sound_tests
+  tests/sound/AlAudioTest.cpp
+  tests/sound/EngineSoundTest.cpp
+)
+target_include_directories(tracker_sound_tests PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(tracker_sound_tests PRIVATE tracker_devices GTest::gtest_main)
+target_compile_definitions(tracker_sound_tests PRIVATE TRACKER_RUN_DIR="${TRACKER_RUN_DIR}")
+add_dependencies(tracker_sound_tests tracker_assets)
+gtest_discover_tests(tracker_sound_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS integration)
