@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc)
 run: deps-run
 	cmake -S . -B $(BUILD_DIR) -DTRACKER_BUILD_TESTS=OFF
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target vonq-tracker
-	./run/vonq-tracker
+	cd run && ./vonq-tracker
 
 test: deps-test
 	cmake -S . -B $(BUILD_DIR) -DTRACKER_BUILD_TESTS=ON

@@ -14,6 +14,7 @@ target_sources(tracker_app PRIVATE
   app/engine/VoiceSynth.cpp
   app/engine/WaveSet.cpp
   app/files/SongCommands.cpp
+  app/files/SongFile.cpp
   app/screen/Font.cpp
   app/screen/Meters.cpp
   app/screen/PatternGrid.cpp

@@ -1,6 +1,6 @@
 # Google Benchmark programs; run build/tracker_bench by hand. Timings are reported, never tested.
 find_package(benchmark REQUIRED)
-add_executable(tracker_bench bench/EditorBench.cpp bench/PlayerTickBench.cpp bench/ScreenBench.cpp)
+add_executable(tracker_bench bench/EditorBench.cpp bench/PlayerTickBench.cpp bench/ScreenBench.cpp bench/SongFileBench.cpp)
 target_include_directories(tracker_bench PRIVATE ${CMAKE_SOURCE_DIR})
 if(TRACKER_BUILD_DEVICES)
   target_link_libraries(tracker_bench PRIVATE tracker_devices benchmark::benchmark)

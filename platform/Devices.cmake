@@ -11,6 +11,7 @@ add_library(tracker_devices STATIC
   platform/gl/GlGraphics.cpp
   platform/glfw/GlfwHost.cpp
   platform/glfw/ImageData.cpp
+  platform/gtk/GtkDialogs.cpp
 )
 target_link_libraries(tracker_devices PUBLIC tracker_app glfw OpenGL::GL PkgConfig::OPENAL PkgConfig::GTK3)
 

@@ -20,5 +20,12 @@ public:
 void SetDialogs(NxDialogs* dialogs);
 NxDialogs* Dialogs();
 
+// "filter" lists entries "Description:ext,ext" separated by ";", e.g. "SongData:dat"; "path" gives the
+// initial folder and file name, e.g. "data/songs/" (relative to the working directory).
 String askForFile(const String& title, const String& filter, bool save, const String& path);
 bool askOkCancel(const String& title, const String& text, bool serious);
+void showNotice(const String& title, const String& text, bool serious);
+int askYesNoCancel(const String& title, const String& text, bool serious);
+String askForFolder(const String& title, const String& path);
+int pickColour();
+void openInShell(const String& url);

@@ -1,6 +1,9 @@
 target_sources(tracker_app PRIVATE
   platform/App.cpp
   platform/Audio.cpp
+  platform/DialogText.cpp
+  platform/Dialogs.cpp
+  platform/FileReplace.cpp
   platform/FileStream.cpp
   platform/FrameLoop.cpp
   platform/GlRenderer.cpp

@@ -16,6 +16,9 @@ add_executable(tracker_tests
   tests/engine/VoiceSynthTest.cpp
   tests/engine/WaveSetTest.cpp
   tests/fakes/AllocationCounter.cpp
+  tests/files/SongCommandsTest.cpp
+  tests/files/SongFileTest.cpp
+  tests/platform/DialogTextTest.cpp
   tests/platform/FileStreamTest.cpp
   tests/platform/FrameLoopTest.cpp
   tests/platform/GlRendererTest.cpp
@@ -37,8 +40,17 @@ target_include_directories(tracker_tests PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(tracker_tests PRIVATE tracker_app GTest::gtest_main)
 gtest_discover_tests(tracker_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS unit)
 
+include(tests/fuzz/Fuzz.cmake)
+
 if(TRACKER_BUILD_DEVICES)
   include(tests/gl/Gl.cmake)
   include(tests/e2e/E2e.cmake)
   include(tests/sound/Sound.cmake)
+
+  # The real GTK requesters, answered with xdotool under the test's X server.
+  add_executable(tracker_dialog_tests tests/platform/GtkDialogsTest.cpp)
+  target_include_directories(tracker_dialog_tests PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(tracker_dialog_tests PRIVATE tracker_devices GTest::gtest_main)
+  gtest_discover_tests(tracker_dialog_tests DISCOVERY_MODE PRE_TEST
+                       PROPERTIES LABELS integration RUN_SERIAL TRUE TIMEOUT 120)
 endif()

@@ -1,9 +1,30 @@
-// The save and load commands; each returns the status text to show.
+// The save and load commands behind F11 and F12: each returns the status text to show.
 #pragma once
-
-#include <string>
 
 #include "platform/String.h"
 
-std::u16string SaveSong(const String& name);
+constexpr char16_t kSongFolder[] = u"kelvaron://data/songs/";
+
+constexpr char16_t kStatusEnterName[] = u"Enter a Name...";
+constexpr char16_t kStatusSaveCancelled[] = u"Save Failed...";
+constexpr char16_t kStatusSavingFailed[] = u"Saving Failed!";
+constexpr char16_t kStatusFileSaved[] = u"File Saved...";
+constexpr char16_t kStatusLoadingFailed[] = u"Loading Failed!";
+constexpr char16_t kStatusFileLoaded[] = u"File Loaded...";
+
+// Saves the song as the file `name` (as typed: no extension added, "/" names an existing subfolder) in the
+// songs folder, after the OK/Cancel box. The file is written beside the old one, flushed to disk and renamed
+// over it, so a failed save leaves the old file as it was.
+String SaveSong(const String& name);
+
+// Asks for a file in the open-file requester and loads it; sets `songName` to the chosen file's name (see
+// SongNameOfPath), also when the load fails. A file that cannot be read as a song leaves the song unchanged.
 String LoadSong();
+
+// The song name of a chosen file: the part after the last folder named "songs" ("/x/songs/sub/a.dat" →
+// "sub/a.dat"), or just the file name when no folder of the path is named "songs"; "" for "".
+String SongNameOfPath(const String& path);
+
+// The file a save writes first, in the folder of `path`: "." + file name + ".saving"; "" when the path
+// names no file.
+String TemporarySavePath(const String& path);

@@ -164,6 +164,10 @@ void ZRGlfwGame::deliverMouseEvent(MouseEventKind kind, int button, float x, flo
     if (started_) Guarded([&] { CurrentDelegate()->onMouse(kind, button, x, y); });
 }
 
+void ZRGlfwGame::focusWindow() {
+    if (window_) glfwFocusWindow(window_);
+}
+
 double ZRGlfwGame::now() { return glfwGetTime(); }
 
 void ZRGlfwGame::sleepMilliseconds(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }

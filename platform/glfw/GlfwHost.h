@@ -44,6 +44,8 @@ public:
     void runRender();
     void deliverKeyEvent(KeyEventKind kind, int code);
     void deliverMouseEvent(MouseEventKind kind, int button, float x, float y);
+    // Gives the keyboard focus to the program's window (after a dialog closes).
+    void focusWindow();
     void resized(int width, int height) {
         windowWidth_ = width;
         windowHeight_ = height;

@@ -7,6 +7,8 @@
 #include <cstdlib>
 
 #include "app/core/SoundEngine.h"
+#include "platform/Devices.h"
+#include "platform/Dialogs.h"
 #include "platform/Runtime.h"
 #include "platform/glfw/GlfwHost.h"
 
@@ -27,6 +29,8 @@ int main(int, char**) {
         std::_Exit(-1);
     }
     static ZRGlfwGame host;
+    static std::unique_ptr<NxDialogs> dialogs = CreateGtkDialogs([] { host.focusWindow(); });
+    SetDialogs(dialogs.get());
     InstallCrashHandlers();
     if (!std::setlocale(LC_CTYPE, "en_US.UTF-8")) std::setlocale(LC_CTYPE, "");
     ResetApplicationState();

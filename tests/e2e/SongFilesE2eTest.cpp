@@ -1,0 +1,114 @@
+// Saving and loading in the real program: the song-name box, F11 and F12, and the real GTK requesters
+// answered with xdotool. Outcomes are read from the song files the program writes.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+
+#include "tests/e2e/TrackerProcess.h"
+#include "tests/files/SongFixtures.h"
+#include "tests/platform/DialogDriver.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::map<std::string, std::string> kSilentAudio = {{"ALSOFT_DRIVERS", "null"}};
+const std::string kConfirmTitle = "File Operation";
+const std::string kLoadTitle = "Select a File from DATA/SONGS/ to Load!";
+
+void Pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Waits until the file holds exactly these bytes.
+bool WaitForBytes(const fs::path& path, const std::string& bytes, double seconds = 5) {
+    for (double end = MonotonicSeconds() + seconds; MonotonicSeconds() < end; Pause(0.1)) {
+        if (ReadFile(path) == bytes) return true;
+    }
+    return false;
+}
+
+ino_t Inode(const fs::path& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
+}
+
+// The program keeps the current instrument's values in their ranges from its first Update on: instrument 1's
+// WAV and ENV (table entries 8 and 12, stored from character 775 of a one-pattern song) become 1.
+std::string WithInstrumentOneInRange(std::string bytes) {
+    bytes[775 + 8] = '\x01';
+    bytes[775 + 12] = '\x01';
+    return bytes;
+}
+
+// A one-pattern song with two notes and a volume, speed 6 and three positions, written by hand.
+std::string MelodyBytes() {
+    std::string bytes = WithInstrumentOneInRange(NewSongBytes());
+    bytes[4] = '\x03';
+    bytes[5] = '\x06';
+    bytes[7] = 'q';            // channel 1, row 0
+    bytes[7 + 32 + 4] = 'e';   // channel 2, row 4
+    bytes[7 + 128 + 0] = 'F';  // volume of channel 1, row 0
+    return bytes;
+}
+
+}  // namespace
+
+TEST(SongFilesE2e, SaveAndLoadThroughTheRealRequesters) {
+    TrackerProcess tracker;
+    const fs::path songs = tracker.songsFolder();
+    const std::string melody = MelodyBytes();
+    { std::ofstream(songs / "melody.dat", std::ios::binary) << melody; }
+    tracker.start(kSilentAudio);
+    ASSERT_NE(tracker.waitForWindow(), 0u) << tracker.standardOutput();
+
+    // Name the song, save it, answer OK: the new song's 1024 bytes.
+    ASSERT_TRUE(tracker.click(100, 450));
+    ASSERT_TRUE(tracker.type("tune.dat"));
+    ASSERT_TRUE(tracker.key("Return"));
+    ASSERT_TRUE(tracker.key("F11"));
+    ASSERT_TRUE(AnswerDialog(kConfirmTitle, {"key Return"}));
+    EXPECT_TRUE(WaitForBytes(songs / "tune.dat", WithInstrumentOneInRange(NewSongBytes())));
+
+    // Save again, answer Escape: the file stays as it was.
+    const ino_t saved = Inode(songs / "tune.dat");
+    ASSERT_TRUE(tracker.key("F11"));
+    ASSERT_TRUE(AnswerDialog(kConfirmTitle, {"key Escape"}));
+    Pause(1);
+    EXPECT_EQ(Inode(songs / "tune.dat"), saved);
+
+    // Load the melody in the requester; saving then writes it back to the same file, as a new file put in
+    // its place, with the same bytes.
+    const ino_t original = Inode(songs / "melody.dat");
+    ASSERT_TRUE(tracker.key("F12"));
+    ASSERT_TRUE(
+        AnswerDialog(kLoadTitle, {"key ctrl+l", "type --delay 20 " + (songs / "melody.dat").string(), "key Return"}));
+    Pause(0.5);
+    ASSERT_TRUE(tracker.key("F11"));
+    ASSERT_TRUE(AnswerDialog(kConfirmTitle, {"key Return"}));
+    for (double end = MonotonicSeconds() + 5; MonotonicSeconds() < end && Inode(songs / "melody.dat") == original;)
+        Pause(0.1);
+    EXPECT_NE(Inode(songs / "melody.dat"), original);
+    EXPECT_EQ(ReadFile(songs / "melody.dat"), melody);
+
+    // Load, then Escape: the song name is emptied, so F11 asks nothing.
+    ASSERT_TRUE(tracker.key("F12"));
+    ASSERT_TRUE(AnswerDialog(kLoadTitle, {"key Escape"}));
+    ASSERT_TRUE(tracker.key("F11"));
+    EXPECT_FALSE(AnswerDialog(kConfirmTitle, {"key Escape"}));
+
+    EXPECT_EQ(std::distance(fs::directory_iterator(songs), fs::directory_iterator()), 2);  // no temporary files
+    EXPECT_TRUE(tracker.running());
+    tracker.requestClose();
+    EXPECT_EQ(tracker.waitForExit(), 0);
+    EXPECT_EQ(tracker.standardOutput().find("Kelvaron Runtime Error"), std::string::npos);
+}

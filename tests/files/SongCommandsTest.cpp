@@ -1,0 +1,295 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+
+#include "app/core/SharedState.h"
+#include "app/core/SongModel.h"
+#include "app/core/SoundEngine.h"
+#include "app/files/SongCommands.h"
+#include "platform/Paths.h"
+#include "tests/fakes/ScriptedDialogs.h"
+#include "tests/files/SongFixtures.h"
+#include "tests/platform/FileTestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::set<std::string> FilesIn(const fs::path& folder) {
+    std::set<std::string> names;
+    if (!fs::is_directory(folder)) return names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+// Limits the size of files this process may write, as a full disk does; writes past it fail with EFBIG
+// instead of raising SIGXFSZ.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = previous_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit previous_{};
+    void (*previousHandler_)(int) = nullptr;
+};
+
+String Text(const std::string& utf8) { return DecodeFileName(utf8); }
+
+}  // namespace
+
+// Real files in a temporary folder that stands in for the program's folder, with data/songs in it, scripted
+// requesters, and the application's start state; run under the "C" and a UTF-8 character locale.
+class SongCommands : public FileTest {
+protected:
+    void SetUp() override {
+        FileTest::SetUp();
+        if (IsSkipped()) return;
+        ResetApplicationState();
+        fs::create_directories(songs());
+        SetDialogs(&dialogs_);
+    }
+    void TearDown() override {
+        SetDialogs(nullptr);
+        FileTest::TearDown();
+    }
+
+    fs::path songs() const { return folder() / "data" / "songs"; }
+    // The path the requester gives for a file below the temporary folder.
+    String chosen(const std::string& relative) const { return ProgramPath(folder() / relative); }
+    String saveConfirmed(const String& name) {
+        dialogs_.okCancelAnswers.push_back(true);
+        return SaveSong(name);
+    }
+    String loadAnswering(const String& path) {
+        dialogs_.fileAnswers.push_back(path);
+        return LoadSong();
+    }
+
+    ScriptedDialogs dialogs_;
+};
+INSTANTIATE_FILE_TEST(SongCommands);
+
+TEST_P(SongCommands, SaveWithoutANameAsksNothingAndWritesNothing) {
+    EXPECT_EQ(SaveSong(u""), u"Enter a Name...");
+    EXPECT_TRUE(dialogs_.asked.empty());
+    EXPECT_TRUE(FilesIn(songs()).empty());
+}
+
+TEST_P(SongCommands, SaveAsksOnEveryCallAndCancelWritesNothing) {
+    dialogs_.okCancelAnswers = {false};
+    EXPECT_EQ(SaveSong(u"tune.dat"), u"Save Failed...");
+    ASSERT_EQ(dialogs_.asked.size(), 1u);
+    EXPECT_EQ(dialogs_.asked[0].kind, u"okcancel");
+    EXPECT_EQ(dialogs_.asked[0].title, u"File Operation");
+    EXPECT_EQ(dialogs_.asked[0].text, u"There might be an existing File ! Do you really want to continue ?");
+    EXPECT_FALSE(dialogs_.asked[0].flag);
+    EXPECT_TRUE(FilesIn(songs()).empty());
+}
+
+TEST_P(SongCommands, NewSongSavedAtOnceIsThe1024ByteFile) {
+    EXPECT_EQ(saveConfirmed(u"tune.dat"), u"File Saved...");
+    EXPECT_EQ(ReadBytes(songs() / "tune.dat"), NewSongBytes());
+    EXPECT_EQ(FilesIn(songs()), std::set<std::string>{"tune.dat"});  // no temporary file left behind
+
+    song.speed = 9;
+    EXPECT_EQ(saveConfirmed(u"tune.dat"), u"File Saved...");
+    std::string expected = NewSongBytes();
+    expected[5] = '\x09';
+    EXPECT_EQ(ReadBytes(songs() / "tune.dat"), expected);
+    EXPECT_EQ(dialogs_.asked.size(), 2u);
+}
+
+TEST_P(SongCommands, SaveIntoAnExistingSubfolder) {
+    fs::create_directory(songs() / "drafts");
+    EXPECT_EQ(saveConfirmed(u"drafts/tune"), u"File Saved...");
+    EXPECT_EQ(ReadBytes(songs() / "drafts" / "tune"), NewSongBytes());
+    EXPECT_EQ(FilesIn(songs() / "drafts"), std::set<std::string>{"tune"});
+}
+
+struct SaveFailureCase {
+    const char* name;
+    const char* songName;
+    std::function<void(const fs::path& songs)> prepare;
+};
+
+// Every save that cannot complete says "Saving Failed!", keeps the file that was there and leaves no
+// temporary file; the program carries on (nothing is thrown).
+TEST_P(SongCommands, FailedSavesKeepTheOldFile) {
+    const std::string old = "VLX1 the previous song";
+    const SaveFailureCase cases[] = {
+        {"songs folder missing", "tune.dat", [](const fs::path& s) { fs::remove_all(s); }},
+        {"subfolder missing", "drafts/tune.dat", [](const fs::path&) {}},
+        {"songs folder is a file", "tune.dat",
+         [](const fs::path& s) {
+             fs::remove_all(s);
+             WriteBytes(s, "not a folder");
+         }},
+        {"name is a folder", "tune.dat",
+         [&](const fs::path& s) {
+             fs::create_directory(s / "tune.dat");
+             WriteBytes(s / "tune.dat" / "inside", old);
+         }},
+        {"name ends in a slash", "drafts/", [](const fs::path& s) { fs::create_directory(s / "drafts"); }},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(folder() / "data");
+        fs::create_directories(songs());
+        WriteBytes(songs() / "old.dat", old);
+        c.prepare(songs());
+        std::set<std::string> before = FilesIn(songs());
+
+        String status;
+        EXPECT_NO_THROW(status = saveConfirmed(Text(c.songName))) << c.name;
+        EXPECT_EQ(status, u"Saving Failed!") << c.name;
+        EXPECT_EQ(FilesIn(songs()), before) << c.name;
+        if (fs::is_directory(songs())) {
+            EXPECT_EQ(ReadBytes(songs() / "old.dat"), old) << c.name;
+        }
+        if (fs::is_directory(songs() / "tune.dat")) {
+            EXPECT_EQ(ReadBytes(songs() / "tune.dat" / "inside"), old);
+        }
+    }
+}
+
+// A full disk: the file size limit stops the new file when its last buffered bytes are handed on for a small
+// song, and in the middle of writing for a long one.
+TEST_P(SongCommands, FullDiskKeepsTheOldFileAndTheProgramGoesOn) {
+    struct Case {
+        const char* name;
+        bool richSong;
+        rlim_t limit;
+    };
+    const Case cases[] = {{"new song, 512 bytes free", false, 512}, {"long song, 8 KiB free", true, 8192}};
+    std::string old(20000, 'x');
+    for (const auto& c : cases) {
+        ResetSongModel();
+        if (c.richSong) rich::Fill(song);
+        WriteBytes(songs() / "tune.dat", old);
+        String status;
+        {
+            FileSizeLimit full(c.limit);
+            EXPECT_NO_THROW(status = saveConfirmed(u"tune.dat")) << c.name;
+        }
+        EXPECT_EQ(status, u"Saving Failed!") << c.name;
+        EXPECT_EQ(ReadBytes(songs() / "tune.dat"), old) << c.name;
+        EXPECT_EQ(FilesIn(songs()), std::set<std::string>{"tune.dat"}) << c.name;
+    }
+    EXPECT_EQ(saveConfirmed(u"tune.dat"), u"File Saved...");  // with room again the same save succeeds
+}
+
+TEST_P(SongCommands, LoadsTheChosenFileAndNamesTheSongAfterIt) {
+    std::string bytes = NewSongBytes();
+    bytes[5] = '\x09';
+    bytes[7 + 32 + 2] = 'e';  // channel 2, pattern 0, row 2
+    WriteBytes(songs() / "tune.dat", bytes);
+    songName = u"before";
+
+    EXPECT_EQ(loadAnswering(chosen("data/songs/tune.dat")), u"File Loaded...");
+    EXPECT_EQ(songName, u"tune.dat");
+    EXPECT_EQ(song.speed, 9);
+    EXPECT_EQ(Column(ColumnKind::Note, 2)[CellIndex(0, 2)], u'e');
+    ASSERT_EQ(dialogs_.asked.size(), 1u);
+    const auto& question = dialogs_.asked[0];
+    EXPECT_EQ(question.kind, u"file");
+    EXPECT_EQ(question.title, u"Select a File from DATA/SONGS/ to Load!");
+    EXPECT_EQ(question.text, u"SongData:dat");
+    EXPECT_EQ(question.path, u"data/songs/");
+    EXPECT_FALSE(question.flag);
+}
+
+TEST_P(SongCommands, CancelledRequesterLeavesTheSongAndEmptiesTheName) {
+    song.speed = 7;
+    songName = u"mine";
+    EXPECT_EQ(LoadSong(), u"Loading Failed!");
+    EXPECT_EQ(songName, u"");
+    EXPECT_EQ(song.speed, 7);
+}
+
+TEST_P(SongCommands, UnreadableChoicesLeaveTheSongUnchanged) {
+    rich::Fill(song);
+    WriteBytes(songs() / "empty.dat", "");
+    WriteBytes(songs() / "short.dat", NewSongBytes().substr(0, 1000));
+    WriteBytes(songs() / "foreign.dat", "P3\n2 2\n255\n" + std::string(2000, '\x7f'));
+    fs::create_directory(songs() / "folder.dat");
+    for (const char* name : {"missing.dat", "empty.dat", "short.dat", "foreign.dat", "folder.dat"}) {
+        EXPECT_EQ(loadAnswering(chosen(std::string("data/songs/") + name)), u"Loading Failed!") << name;
+        EXPECT_EQ(songName, Text(name)) << name;
+        rich::Check(song);
+    }
+}
+
+TEST_P(SongCommands, SongLoadedFromASubfolderIsSavedBackThere) {
+    fs::create_directory(songs() / "drafts");
+    WriteBytes(songs() / "drafts" / "tune.dat", NewSongBytes());
+    ASSERT_EQ(loadAnswering(chosen("data/songs/drafts/tune.dat")), u"File Loaded...");
+    EXPECT_EQ(songName, u"drafts/tune.dat");
+
+    song.speed = 12;
+    EXPECT_EQ(saveConfirmed(songName), u"File Saved...");
+    EXPECT_EQ(ReadBytes(songs() / "drafts" / "tune.dat")[5], '\x0c');
+}
+
+TEST_P(SongCommands, FileOutsideTheSongsFolderLoadsAndKeepsItsFileName) {
+    fs::create_directory(folder() / "elsewhere");
+    std::string bytes = NewSongBytes();
+    bytes[4] = '\x05';
+    WriteBytes(folder() / "elsewhere" / "a.dat", bytes);
+    EXPECT_EQ(loadAnswering(chosen("elsewhere/a.dat")), u"File Loaded...");
+    EXPECT_EQ(songName, u"a.dat");
+    EXPECT_EQ(song.songLengthRows, 5 * 32);
+}
+
+// Save, start afresh, load: one check before and after, through real files with a non-ASCII file name.
+TEST_P(SongCommands, RoundTripThroughTheFileKeepsEveryStoredField) {
+    rich::Fill(song);
+    rich::Check(song);
+    EXPECT_EQ(saveConfirmed(u"lüd.dat"), u"File Saved...");
+    EXPECT_TRUE(fs::exists(songs() / "l\xC3\xBC"
+                                     "d.dat"));
+
+    ResetSongModel();
+    EXPECT_EQ(loadAnswering(chosen("data/songs/l\xC3\xBC"
+                                   "d.dat")),
+              u"File Loaded...");
+    EXPECT_EQ(songName, u"lüd.dat");
+    rich::Check(song);
+}
+
+struct SongNameCase {
+    std::u16string path;
+    std::u16string name;
+};
+
+TEST(SongNameOfPath, KeepsThePathBelowTheLastSongsFolder) {
+    const SongNameCase cases[] = {
+        {u"/home/me/run/data/songs/tune.dat", u"tune.dat"},
+        {u"/home/me/run/data/songs/drafts/tune.dat", u"drafts/tune.dat"},
+        {u"/a/songs/b/songs/c.dat", u"c.dat"},
+        {u"songs/x.dat", u"x.dat"},
+        {u"/home/me/mysongs/sub/x.dat", u"x.dat"},  // a folder only ending in "songs" does not count
+        {u"/home/me/Songs/sub/x.dat", u"x.dat"},    // nor one spelled otherwise
+        {u"/home/me/elsewhere/x.dat", u"x.dat"},    // outside any songs folder: the file name
+        {u"/home/me/songs.dat", u"songs.dat"},
+        {u"x.dat", u"x.dat"},
+        {u"", u""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SongNameOfPath(c.path), c.name) << EncodeUtf8(c.path);
+}
