@@ -9,14 +9,16 @@ void FillEmptyColumns(TrackColumns& columns) {
     for (int k = 0; k < kTrackColumnCount; ++k) columns[k].fill(EmptyCellOf(k));
 }
 
-void ResetSongModel() {
-    FillEmptyColumns(song.columns);
-    song.orderList.fill(0);
-    song.songLengthRows = kRowsPerPattern;
-    song.speed = 4;
-    song.instrumentTable.fill(0);
-    for (auto& name : song.instrumentNames) name.clear();
+void ResetSong(Song& target) {
+    FillEmptyColumns(target.columns);
+    target.orderList.fill(0);
+    target.songLengthRows = kRowsPerPattern;
+    target.speed = 4;
+    target.instrumentTable.fill(0);
+    for (auto& name : target.instrumentNames) name.clear();
 }
+
+void ResetSongModel() { ResetSong(song); }
 
 TrackColumn& Column(ColumnKind kind, int channel) {
     assert(channel >= 1 && channel <= kChannelCount && "channels are numbered from 1");

@@ -52,6 +52,8 @@ extern Song song;
 // Gives the song its start contents: empty columns, order list all 0, length 32 rows, speed 4,
 // all instrument values 0, no names.
 void ResetSongModel();
+// The same start contents for any song held apart from `song`.
+void ResetSong(Song& target);
 
 // Fills every column of `columns` with the empty song: "." notes, "0" digits.
 void FillEmptyColumns(TrackColumns& columns);

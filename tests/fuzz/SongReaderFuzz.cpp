@@ -15,15 +15,6 @@ void Require(bool condition) {
     if (!condition) std::abort();
 }
 
-void ResetSong(Song& song) {
-    FillEmptyColumns(song.columns);
-    song.orderList.fill(0);
-    song.songLengthRows = kRowsPerPattern;
-    song.speed = 4;
-    song.instrumentTable.fill(0);
-    for (auto& name : song.instrumentNames) name.clear();
-}
-
 void RequireConsistent(const Song& song) {
     Require(song.songLengthRows % kRowsPerPattern == 0);
     Require(song.songLengthRows >= kRowsPerPattern && song.songLengthRows <= kMaxSongPositions * kRowsPerPattern);
