@@ -7,106 +7,14 @@
 #include <functional>
 #include <thread>
 
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
-
+#include "tests/e2e/ScreenCheck.h"
 #include "tests/e2e/TrackerProcess.h"
+
+using namespace screen_check;
 
 namespace {
 
 const std::map<std::string, std::string> kSilentAudio = {{"ALSOFT_DRIVERS", "null"}};
-
-constexpr uint32_t kBackground = 0x563C6A;
-constexpr uint32_t kHeaderBar = 0x262626;
-constexpr uint32_t kBlack = 0x000000;
-constexpr uint32_t kOrderHighlight = 0x473555;
-constexpr uint32_t kText = 0x9490A4;
-constexpr uint32_t kBeatRow = 0x716E7E;  // 113.8, 110.8, 126.2 truncated
-constexpr uint32_t kDimText = 0x808080;
-constexpr uint32_t kStatus = 0xAB2568;   // 171.6, 37.2, 104.4 truncated
-constexpr uint32_t kMarks = 0x8F1F57;
-constexpr uint32_t kMeterFloor = 0x515D95;  // 79 + 2, 95 − 2, 151 − 2
-
-// The program's font image, to know which pixels of a cell are ink.
-class FontImage {
-public:
-    explicit FontImage(const std::string& path) {
-        int channels = 0;
-        if (stbi_uc* pixels = stbi_load(path.c_str(), &width_, &height_, &channels, 4)) {
-            rgba_.assign(pixels, pixels + static_cast<size_t>(width_) * height_ * 4);
-            stbi_image_free(pixels);
-        }
-    }
-    bool loaded() const { return !rgba_.empty(); }
-    bool ink(char c, int x, int y) const {
-        const int column = 11 * (static_cast<unsigned char>(c) - 32) + x;
-        return rgba_[(static_cast<size_t>(y) * width_ + column) * 4 + 3] != 0;
-    }
-
-private:
-    int width_ = 0, height_ = 0;
-    std::vector<uint8_t> rgba_;
-};
-
-std::string Hex(uint32_t colour) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%06X", colour);
-    return text;
-}
-
-// Every pixel of every cell of `text` at (x, y): the ink colour where the glyph has ink, the paper elsewhere.
-// Rows above the window are skipped.
-::testing::AssertionResult TextDrawn(const Screenshot& shot, const FontImage& font, const std::string& text, int x,
-                                     int y, uint32_t ink, uint32_t paper) {
-    for (size_t i = 0; i < text.size(); ++i) {
-        for (int cy = 0; cy < 12; ++cy) {
-            for (int cx = 0; cx < 11; ++cx) {
-                const int px = x + 11 * static_cast<int>(i) + cx;
-                const int py = y + cy;
-                if (py < 0) continue;
-                const uint32_t expected = font.ink(text[i], cx, cy) ? ink : paper;
-                if (shot.at(px, py) != expected) {
-                    return ::testing::AssertionFailure() << "\"" << text << "\" character " << i << " pixel " << px
-                                                         << "," << py << " is " << Hex(shot.at(px, py)) << ", not "
-                                                         << Hex(expected);
-                }
-            }
-        }
-    }
-    return ::testing::AssertionSuccess();
-}
-
-::testing::AssertionResult AreaIs(const Screenshot& shot, int x, int y, int width, int height, uint32_t colour) {
-    for (int py = y; py < y + height; ++py) {
-        for (int px = x; px < x + width; ++px) {
-            if (shot.at(px, py) != colour) {
-                return ::testing::AssertionFailure()
-                       << "pixel " << px << "," << py << " is " << Hex(shot.at(px, py)) << ", not " << Hex(colour);
-            }
-        }
-    }
-    return ::testing::AssertionSuccess();
-}
-
-// Screenshots until the condition holds; the last one either way.
-Screenshot WaitForScreen(TrackerProcess& tracker, const std::function<bool(const Screenshot&)>& ready,
-                         double timeoutSeconds = 15) {
-    const double deadline = MonotonicSeconds() + timeoutSeconds;
-    Screenshot shot;
-    while (MonotonicSeconds() < deadline) {
-        shot = tracker.screenshot();
-        if (shot.width == 640 && shot.height == 475 && ready(shot)) {
-            // One more frame, so the whole screen is the settled one.
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            return tracker.screenshot();
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return shot;
-}
-
-bool BackgroundShown(const Screenshot& shot) { return shot.at(630, 300) == kBackground; }
 
 const std::string kLogo[5] = {"[ [ [[[ [[  [[[", "[ [ [ [ [ [ [ [", "[ [ [ [ [ [ [ [", "[ [ [ [ [ [ [[[",
                               " [  [[[ [ [  [["};

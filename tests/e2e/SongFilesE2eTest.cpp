@@ -1,5 +1,6 @@
 // Saving and loading in the real program: the song-name box, F11 and F12, and the real GTK requesters
-// answered with xdotool. Outcomes are read from the song files the program writes.
+// answered with xdotool. Outcomes are read from the song files the program writes and from its status line
+// and grid.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -10,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "tests/e2e/ScreenCheck.h"
 #include "tests/e2e/TrackerProcess.h"
 #include "tests/files/SongFixtures.h"
 #include "tests/platform/DialogDriver.h"
@@ -61,6 +63,13 @@ std::string MelodyBytes() {
     return bytes;
 }
 
+// Waits for the status line to show the text, and says whether it did.
+::testing::AssertionResult StatusBecomes(TrackerProcess& tracker, const std::string& text) {
+    const Screenshot shot = screen_check::WaitForScreen(
+        tracker, [&](const Screenshot& s) { return static_cast<bool>(screen_check::StatusShows(s, text)); }, 5);
+    return screen_check::StatusShows(shot, text);
+}
+
 }  // namespace
 
 TEST(SongFilesE2e, SaveAndLoadThroughTheRealRequesters) {
@@ -78,12 +87,13 @@ TEST(SongFilesE2e, SaveAndLoadThroughTheRealRequesters) {
     ASSERT_TRUE(tracker.key("F11"));
     ASSERT_TRUE(AnswerDialog(kConfirmTitle, {"key Return"}));
     EXPECT_TRUE(WaitForBytes(songs / "tune.dat", WithInstrumentOneInRange(NewSongBytes())));
+    EXPECT_TRUE(StatusBecomes(tracker, "File Saved..."));
 
     // Save again, answer Escape: the file stays as it was.
     const ino_t saved = Inode(songs / "tune.dat");
     ASSERT_TRUE(tracker.key("F11"));
     ASSERT_TRUE(AnswerDialog(kConfirmTitle, {"key Escape"}));
-    Pause(1);
+    EXPECT_TRUE(StatusBecomes(tracker, "Save Failed..."));
     EXPECT_EQ(Inode(songs / "tune.dat"), saved);
 
     // Load the melody in the requester; saving then writes it back to the same file, as a new file put in
@@ -92,7 +102,11 @@ TEST(SongFilesE2e, SaveAndLoadThroughTheRealRequesters) {
     ASSERT_TRUE(tracker.key("F12"));
     ASSERT_TRUE(
         AnswerDialog(kLoadTitle, {"key ctrl+l", "type --delay 20 " + (songs / "melody.dat").string(), "key Return"}));
-    Pause(0.5);
+    EXPECT_TRUE(StatusBecomes(tracker, "File Loaded..."));
+    // The melody's "e" on row 4 of channel 2, octave digit 0, in the grid's fifth line (a beat row).
+    const Screenshot loaded = tracker.screenshot();
+    EXPECT_TRUE(screen_check::TextDrawn(loaded, screen_check::ProgramFont(), "E-100", 110, 60,
+                                        screen_check::kBeatRow, screen_check::kBlack));
     ASSERT_TRUE(tracker.key("F11"));
     ASSERT_TRUE(AnswerDialog(kConfirmTitle, {"key Return"}));
     for (double end = MonotonicSeconds() + 5; MonotonicSeconds() < end && Inode(songs / "melody.dat") == original;)
@@ -103,6 +117,7 @@ TEST(SongFilesE2e, SaveAndLoadThroughTheRealRequesters) {
     // Load, then Escape: the song name is emptied, so F11 asks nothing.
     ASSERT_TRUE(tracker.key("F12"));
     ASSERT_TRUE(AnswerDialog(kLoadTitle, {"key Escape"}));
+    EXPECT_TRUE(StatusBecomes(tracker, "Loading Failed!"));
     ASSERT_TRUE(tracker.key("F11"));
     EXPECT_FALSE(AnswerDialog(kConfirmTitle, {"key Escape"}));
 

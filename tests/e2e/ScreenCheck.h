@@ -1,0 +1,64 @@
+// Checks of the real program's screen in screenshots: the palette, glyphs compared with the font image
+// pixel by pixel, and waiting for a frame that shows something.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/e2e/TrackerProcess.h"
+
+namespace screen_check {
+
+constexpr uint32_t kBackground = 0x563C6A;
+constexpr uint32_t kHeaderBar = 0x262626;
+constexpr uint32_t kBlack = 0x000000;
+constexpr uint32_t kOrderHighlight = 0x473555;
+constexpr uint32_t kText = 0x9490A4;
+constexpr uint32_t kBeatRow = 0x716E7E;  // 113.8, 110.8, 126.2 truncated
+constexpr uint32_t kDimText = 0x808080;
+constexpr uint32_t kStatus = 0xAB2568;   // 171.6, 37.2, 104.4 truncated
+constexpr uint32_t kMarks = 0x8F1F57;
+constexpr uint32_t kMeterFloor = 0x515D95;  // 79 + 2, 95 − 2, 151 − 2
+
+// Where the status text starts; its first pixel row lies above the window.
+constexpr int kStatusX = 473;
+constexpr int kStatusY = -1;
+
+// The program's font image, to know which pixels of a cell are ink.
+class FontImage {
+public:
+    explicit FontImage(const std::string& path);
+    bool loaded() const { return !rgba_.empty(); }
+    bool ink(char c, int x, int y) const;
+
+private:
+    int width_ = 0, height_ = 0;
+    std::vector<uint8_t> rgba_;
+};
+
+// The font the test build generated.
+const FontImage& ProgramFont();
+
+std::string Hex(uint32_t colour);
+
+// Every pixel of every cell of `text` at (x, y): the ink colour where the glyph has ink, the paper elsewhere.
+// Rows above the window are skipped.
+::testing::AssertionResult TextDrawn(const Screenshot& shot, const FontImage& font, const std::string& text, int x,
+                                     int y, uint32_t ink, uint32_t paper);
+
+// The status line shows exactly this text (in its cells; longer earlier texts are not looked at).
+::testing::AssertionResult StatusShows(const Screenshot& shot, const std::string& text);
+
+::testing::AssertionResult AreaIs(const Screenshot& shot, int x, int y, int width, int height, uint32_t colour);
+
+// Screenshots until the condition holds; the last one either way.
+Screenshot WaitForScreen(TrackerProcess& tracker, const std::function<bool(const Screenshot&)>& ready,
+                         double timeoutSeconds = 15);
+
+bool BackgroundShown(const Screenshot& shot);
+
+}  // namespace screen_check
