@@ -3,6 +3,8 @@
 
 #include "platform/InputDevice.h"
 
+bool KeyHit(int code) { return Input().keyHitCount(code) != 0; }
+
 bool Clicked(const Rect& area) {
     const c_InputDevice& input = Input();
     return input.buttonHitCount(0) != 0 && area.Contains(input.pointerX(), input.pointerY());

@@ -1,4 +1,5 @@
-// Immediate-mode click tests: one 54 × 16 button, and a number field with decrement and increment halves.
+// Immediate-mode input tests: a key hit, one 54 × 16 button, and a number field with decrement and
+// increment halves.
 #pragma once
 
 struct Rect {
@@ -11,6 +12,9 @@ constexpr int kSpinnerHalfWidth = 16;
 
 // The area HitButton tests for a button drawn at (x, y).
 constexpr Rect ButtonRect(int x, int y) { return {x, y + 2, x + kButtonWidth, y + 18}; }
+
+// True when the key with this code (platform/InputDevice.h) was hit this Update.
+bool KeyHit(int code);
 
 // True when the left button was hit this Update with the pointer strictly inside `area`.
 bool Clicked(const Rect& area);

@@ -53,9 +53,8 @@ void UpdatePatternBase() { patternBase = song.orderList[position] * kRowsPerPatt
 }  // namespace
 
 void ToggleChannels() {
-    const c_InputDevice& input = Input();
     for (int channel = 1; channel <= kChannelCount; ++channel) {
-        if (input.keyHitCount(KeyCode::F(4 + channel)) != 0 || Clicked(kChannelButtons[channel - 1])) {
+        if (KeyHit(KeyCode::F(4 + channel)) || Clicked(kChannelButtons[channel - 1])) {
             ToggleChannel(channel);
         }
     }
@@ -75,7 +74,7 @@ void ToggleKeyboardLayout() {
 
 // Space or the edit button: Standby → Editing, Editing → Standby, Playing → Standby.
 void EditOrStop() {
-    if (Input().keyHitCount(KeyCode::kSpace) != 0 || Clicked(kEditButton)) {
+    if (KeyHit(KeyCode::kSpace) || Clicked(kEditButton)) {
         transportMode = static_cast<TransportMode>(static_cast<int>(transportMode) - 2);
         playRow = 0;
         StopAllVoices();
@@ -90,9 +89,8 @@ void EditOrStop() {
 // F1 (from the start), F2 or the play button (from the current position): Standby or Editing → Playing,
 // Playing → Standby.
 bool PlayOrStop() {
-    const c_InputDevice& input = Input();
-    bool f1 = input.keyHitCount(KeyCode::F(1)) != 0;
-    bool f2 = input.keyHitCount(KeyCode::F(2)) != 0;
+    bool f1 = KeyHit(KeyCode::F(1));
+    bool f2 = KeyHit(KeyCode::F(2));
     if (!f1 && !f2 && HitButton(kPlayButton.x, kPlayButton.y, 1) != 1) return false;
     StopAllVoices();
     tick = 0;

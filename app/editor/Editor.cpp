@@ -20,8 +20,6 @@ constexpr int kHomeCode = 5;
 constexpr int kSaveCode = 6;
 constexpr int kLoadCode = 7;
 
-bool WasHit(int code) { return Input().keyHitCount(code) != 0; }
-
 bool ButtonHit(Point at, int code) { return HitButton(at.x, at.y, code) == code; }
 
 bool TextEntryActive() { return songNameEntry || instrumentNameEntry; }
@@ -31,8 +29,8 @@ void HomeSaveLoad() {
         playRow = 0;
         position = 0;
     }
-    if (WasHit(KeyCode::F(11)) || ButtonHit(kSaveButton, kSaveCode)) statusText = SaveSong(songName);
-    if (WasHit(KeyCode::F(12)) || ButtonHit(kLoadButton, kLoadCode)) {
+    if (KeyHit(KeyCode::F(11)) || ButtonHit(kSaveButton, kSaveCode)) statusText = SaveSong(songName);
+    if (KeyHit(KeyCode::F(12)) || ButtonHit(kLoadButton, kLoadCode)) {
         statusText = LoadSong();
         playRow = 0;
         position = 0;
@@ -42,15 +40,15 @@ void HomeSaveLoad() {
 // Insert and Backspace edit the order list only while no text entry takes the keyboard.
 void OrderListKeys() {
     if (TextEntryActive()) return;
-    if (WasHit(KeyCode::kInsert)) InsertOrderEntry();
-    if (WasHit(KeyCode::kBackspace)) DeleteOrderEntry();
+    if (KeyHit(KeyCode::kInsert)) InsertOrderEntry();
+    if (KeyHit(KeyCode::kBackspace)) DeleteOrderEntry();
 }
 
 void CopyAndPaste() {
-    if (WasHit(KeyCode::F(9)) || ButtonHit(kCopyButtonLeft, kCopyCode) || ButtonHit(kCopyButtonRight, kCopyCode)) {
+    if (KeyHit(KeyCode::F(9)) || ButtonHit(kCopyButtonLeft, kCopyCode) || ButtonHit(kCopyButtonRight, kCopyCode)) {
         CopyTrack();
     }
-    if (WasHit(KeyCode::F(10)) || ButtonHit(kPasteButtonLeft, kPasteCode) || ButtonHit(kPasteButtonRight, kPasteCode)) {
+    if (KeyHit(KeyCode::F(10)) || ButtonHit(kPasteButtonLeft, kPasteCode) || ButtonHit(kPasteButtonRight, kPasteCode)) {
         PasteTrack();
     }
 }

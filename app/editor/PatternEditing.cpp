@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "app/core/Clicks.h"
 #include "app/core/SharedState.h"
 #include "app/core/SongModel.h"
 #include "app/core/UndoHistory.h"
@@ -13,8 +14,6 @@
 #include "platform/InputDevice.h"
 
 namespace {
-
-bool WasHit(int code) { return Input().keyHitCount(code) != 0; }
 
 // Writes a one-character text into a cell; a longer or empty text does not fit a cell and leaves it alone.
 void WriteTextCell(ColumnKind kind, int channel, int cell, const String& text) {
@@ -65,7 +64,7 @@ void DeleteOrderEntry() {
 void MoveCursorColumn() {
     const int moves[][2] = {{KeyCode::kTab, 2}, {KeyCode::kRight, 1}, {KeyCode::kLeft, -1}};
     for (const auto& [key, step] : moves) {
-        if (!WasHit(key)) continue;
+        if (!KeyHit(key)) continue;
         cursorColumn += step;
         StopAllVoices();
     }
@@ -77,12 +76,12 @@ void MoveCursorColumn() {
 }
 
 void MovePosition() {
-    if (WasHit(KeyCode::kPageUp) && position > 0) {
+    if (KeyHit(KeyCode::kPageUp) && position > 0) {
         position -= 1;
         patternBase = song.orderList[position] * kRowsPerPattern;
     }
     // PageDown stops at the last order entry rather than reading past the list.
-    if (WasHit(KeyCode::kPageDown) && position < kLastPosition) {
+    if (KeyHit(KeyCode::kPageDown) && position < kLastPosition) {
         position += 1;
         patternBase = song.orderList[position] * kRowsPerPattern;
     }
@@ -98,8 +97,8 @@ void MoveCursorLine() {
     if (upHeld > kHeldPassesBeforeRepeat) cursorLine -= 1;
     downHeld = input.keyIsDown(KeyCode::kDown) ? downHeld + 1 : 0;
     if (downHeld > kHeldPassesBeforeRepeat) cursorLine += 1;
-    if (WasHit(KeyCode::kUp)) cursorLine -= 1;
-    if (WasHit(KeyCode::kDown)) cursorLine += 1;
+    if (KeyHit(KeyCode::kUp)) cursorLine -= 1;
+    if (KeyHit(KeyCode::kDown)) cursorLine += 1;
     if (cursorLine > kCursorLines) {
         cursorLine = 1;
     } else if (cursorLine < 1) {

@@ -10,9 +10,7 @@
 
 namespace {
 
-bool WasHit(int code) { return Input().keyHitCount(code) != 0; }
-
-bool EraseWasHit() { return WasHit(KeyCode::kBackspace) || WasHit(KeyCode::kDelete); }
+bool EraseKeyHit() { return KeyHit(KeyCode::kBackspace) || KeyHit(KeyCode::kDelete); }
 
 // An active entry holds the mode in Standby (it stays there after Enter) and keeps every channel silent.
 void HoldStandby() {
@@ -38,8 +36,8 @@ void SongNameEntryStep() {
     if (!songNameEntry) return;
     HoldStandby();
     AppendTypedChar(songName, kSongNameMax);
-    if (WasHit(KeyCode::kEnter)) songNameEntry = false;
-    if (EraseWasHit() && !songName.empty()) songName.pop_back();
+    if (KeyHit(KeyCode::kEnter)) songNameEntry = false;
+    if (EraseKeyHit() && !songName.empty()) songName.pop_back();
 }
 
 void InstrumentNameEntryStep() {
@@ -51,9 +49,9 @@ void InstrumentNameEntryStep() {
     if (!instrumentNameEntry) return;
     HoldStandby();
     AppendTypedChar(name, kInstrumentNameLength);
-    if (WasHit(KeyCode::kEnter)) {
+    if (KeyHit(KeyCode::kEnter)) {
         if (name.size() < kInstrumentNameLength) name.resize(kInstrumentNameLength, u' ');
         instrumentNameEntry = false;
     }
-    if (EraseWasHit()) name.clear();
+    if (EraseKeyHit()) name.clear();
 }
