@@ -30,10 +30,8 @@ struct PreviewVoice {
     float envelope = 0;                     // decay accumulator 0..1; gain = 1 − envelope
     float pitchEnvelope = 0;                // envelope value captured for E2P
     float arpOffset = 0;                    // semitones
-    int arpStep = 0;                        // SPD of the current instrument, in passes
     int arpCounter = 0;
     int sweepCounter = 0;
-    int sweepPeriod = 0;     // 2 × SWP, in passes
     int sweepDirection = 0;  // +1 or −1 once the first step ran
 };
 

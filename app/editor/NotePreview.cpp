@@ -1,8 +1,6 @@
 // Note preview: wave choice, trigger and the per-pass shaping of the preview voice.
 #include "app/editor/NotePreview.h"
 
-#include <cmath>
-
 #include "app/core/SharedState.h"
 #include "app/core/SongModel.h"
 #include "app/editor/EditorState.h"
@@ -10,10 +8,6 @@
 #include "app/engine/WaveSet.h"
 
 namespace {
-
-constexpr float kEnvelopeStep = 0.1f;  // envelope rise per pass is kEnvelopeStep / ENV
-constexpr float kArpeggioDivisor = 15;
-constexpr float kDetuneDivisor = 800;
 
 int Field(InstrumentField field) { return InstrumentValue(currentInstrument, field); }
 
@@ -32,37 +26,15 @@ float StepEnvelope(PreviewVoice& voice) {
     return 1.0f - voice.envelope;
 }
 
-// Arpeggio: offset 0, then ARP1 × AMT / 15, then ARP2 × AMT / 15 semitones, SPD passes each. The later
-// tests override the earlier ones, so with SPD 0 the ARP2 offset holds.
 void StepArpeggio(PreviewVoice& voice) {
-    const float amount = static_cast<float>(Field(InstrumentField::SWPAMT) % 16);
-    voice.arpStep = Field(InstrumentField::SPD);
-    if (voice.arpCounter == 0) voice.arpOffset = 0;
-    if (voice.arpCounter == voice.arpStep) {
-        voice.arpOffset = amount * (static_cast<float>(Field(InstrumentField::ARP1)) / kArpeggioDivisor);
-    }
-    if (voice.arpCounter == 2 * voice.arpStep) {
-        voice.arpOffset = amount * (static_cast<float>(Field(InstrumentField::ARP2)) / kArpeggioDivisor);
-    }
-}
-
-// Detune sweep: the companion's detune is +1 for SWP passes, then −1 for SWP passes; SWP 0 keeps it +1.
-void StepSweep(PreviewVoice& voice) {
-    const int width = Field(InstrumentField::SWPAMT) / 16;
-    voice.sweepCounter += 1;
-    voice.sweepPeriod = 2 * width;
-    if (width > voice.sweepCounter) {
-        voice.sweepDirection = 1;
-    } else if (width < voice.sweepCounter) {
-        voice.sweepDirection = -1;
-    }
-    if (voice.sweepPeriod == voice.sweepCounter) voice.sweepCounter = 0;
-    if (voice.sweepPeriod == 0) voice.sweepDirection = 1;
+    voice.arpOffset = ArpeggioOffset(voice.arpCounter, voice.arpOffset, Field(InstrumentField::SPD),
+                                     Field(InstrumentField::ARP1), Field(InstrumentField::ARP2),
+                                     Field(InstrumentField::SWPAMT) % 16);
 }
 
 void SetRates(const PreviewVoice& voice) {
     const double exponent = NoteExponent(DecodeNoteChar(voice.previewNote)) + static_cast<double>(voice.arpOffset);
-    const float base = static_cast<float>(std::pow(kSemitoneRatio, exponent));
+    const float base = NoteRate(exponent);
     const float pitchDrop = static_cast<float>(Field(InstrumentField::E2P)) * voice.pitchEnvelope;
     const float detune = static_cast<float>(voice.sweepDirection) * (voice.previewDetune / kDetuneDivisor);
     for (int channel = 1; channel <= kChannelCount; ++channel) {
@@ -97,8 +69,7 @@ void PreviewStep() {
     for (int channel = 1; channel <= 2 * kChannelCount; ++channel) setChannelGain(channel, gain);
     if (Field(InstrumentField::E2P) != 0) voice.pitchEnvelope = voice.envelope;
     StepArpeggio(voice);
-    StepSweep(voice);
+    StepSweep(Field(InstrumentField::SWPAMT) / 16, voice.sweepCounter, voice.sweepDirection);
     SetRates(voice);
-    voice.arpCounter += 1;
-    if (voice.arpCounter == 3 * voice.arpStep) voice.arpCounter = 0;
+    voice.arpCounter = NextArpCounter(voice.arpCounter, Field(InstrumentField::SPD));
 }

@@ -11,9 +11,6 @@ std::array<Voice, 4> voices;
 
 namespace {
 
-constexpr float kEnvelopeStep = 0.1f;  // envelope growth per tick is this ÷ ENV
-constexpr float kArpDepthDivisor = 15.0f;
-constexpr float kDetuneDivisor = 800.0f;
 constexpr float kSlideFactor = 8.0f;
 constexpr float kSlideStep = 0.005f;
 constexpr int kHighestNoteBound = 44;  // note numbers from here up are not played
@@ -23,9 +20,6 @@ constexpr int kNoteOffBase = 104;      // note-off number: 104 + 12 × octave
 int Field(const Voice& voice, InstrumentField field) { return InstrumentValue(voice.voiceInstrument, field); }
 int SweepOf(const Voice& voice) { return (Field(voice, InstrumentField::SWPAMT) >> 4) & 0xF; }
 int ArpDepthOf(const Voice& voice) { return Field(voice, InstrumentField::SWPAMT) & 0xF; }
-
-// The rate of a note number: the semitone ratio raised in double precision, stored as a float.
-float NoteRate(double exponent) { return static_cast<float>(std::pow(kSemitoneRatio, exponent)); }
 
 // ENV 0 (a record never made current) has no finite step: the envelope passes any level at once.
 float EnvelopeStepOf(int env) {
@@ -44,26 +38,13 @@ void AdvanceEnvelope(Voice& voice, float& gain) {
 }
 
 void AdvanceArpeggio(Voice& voice) {
-    int a = voice.arpCounter;
-    int s = Field(voice, InstrumentField::SPD);
-    float depth = static_cast<float>(ArpDepthOf(voice));
-    float first = static_cast<float>(Field(voice, InstrumentField::ARP1)) / kArpDepthDivisor * depth;
-    float second = static_cast<float>(Field(voice, InstrumentField::ARP2)) / kArpDepthDivisor * depth;
-    // The three tests run in this order and a later match overrides an earlier one (SPD 0 ends on ARP2).
-    if (a == 0) voice.arpOffset = 0;
-    if (a == s) voice.arpOffset = first;
-    if (a == 2 * s) voice.arpOffset = second;
-    voice.arpCounter = (a + 1 == 3 * s) ? 0 : a + 1;
+    const int spd = Field(voice, InstrumentField::SPD);
+    voice.arpOffset = ArpeggioOffset(voice.arpCounter, voice.arpOffset, spd, Field(voice, InstrumentField::ARP1),
+                                     Field(voice, InstrumentField::ARP2), ArpDepthOf(voice));
+    voice.arpCounter = NextArpCounter(voice.arpCounter, spd);
 }
 
-void AdvanceSweep(Voice& voice) {
-    int w = SweepOf(voice);
-    int c = ++voice.sweepCounter;
-    if (c < w) voice.sweepDirection = 1;
-    if (c > w) voice.sweepDirection = -1;
-    if (c == 2 * w) voice.sweepCounter = 0;
-    if (w == 0) voice.sweepDirection = 1;
-}
+void AdvanceSweep(Voice& voice) { StepSweep(SweepOf(voice), voice.sweepCounter, voice.sweepDirection); }
 
 void AdvanceSlide(Voice& voice) {
     if (voice.previousRowNote == kNoteSlideDown) voice.slideOffset -= kSlideFactor * voice.level * kSlideStep;
@@ -82,6 +63,26 @@ void SetVoiceRates(int k, const Voice& voice) {
 }
 
 }  // namespace
+
+float NoteRate(double exponent) { return static_cast<float>(std::pow(kSemitoneRatio, exponent)); }
+
+float ArpeggioOffset(int counter, float offset, int spd, int arp1, int arp2, int amount) {
+    const float depth = static_cast<float>(amount);
+    if (counter == 0) offset = 0;
+    if (counter == spd) offset = static_cast<float>(arp1) / kArpDepthDivisor * depth;
+    if (counter == 2 * spd) offset = static_cast<float>(arp2) / kArpDepthDivisor * depth;
+    return offset;
+}
+
+int NextArpCounter(int counter, int spd) { return counter + 1 == 3 * spd ? 0 : counter + 1; }
+
+void StepSweep(int sweep, int& counter, int& direction) {
+    counter += 1;
+    if (counter < sweep) direction = 1;
+    if (counter > sweep) direction = -1;
+    if (counter == 2 * sweep) counter = 0;
+    if (sweep == 0) direction = 1;
+}
 
 void TriggerVoice(const c_Sound* waveA, int n, int channel, bool looping, const c_Sound* waveB, float detune,
                   int restart, float pitchOffset, int octave) {

@@ -32,6 +32,24 @@ extern std::array<Voice, 4> voices;  // voice k at index k − 1
 // The single-precision semitone ratio, widened to double for the powers.
 constexpr double kSemitoneRatio = 1.0594631433486938;
 
+constexpr float kEnvelopeStep = 0.1f;     // envelope growth per tick is this ÷ ENV
+constexpr float kArpDepthDivisor = 15.0f;  // an arpeggio step is ARP × AMT ÷ this, in semitones
+constexpr float kDetuneDivisor = 800.0f;   // the companion's rate lies PWM ÷ this above the main one
+
+// The rate of a note number: the semitone ratio raised in double precision, stored as a float.
+float NoteRate(double exponent);
+
+// The shaping laws a playing voice and the note preview share, one step per tick:
+// the arpeggio offset (semitones) for the counter value `counter` before it advances, given the current
+// offset: 0 at counter 0, ARP1 × AMT ÷ 15 at SPD, ARP2 × AMT ÷ 15 at 2 × SPD. The tests run in this order
+// and a later match overrides an earlier one, so SPD 0 ends on ARP2.
+float ArpeggioOffset(int counter, float offset, int spd, int arp1, int arp2, int amount);
+// The next arpeggio counter: back to 0 when it reaches 3 × SPD.
+int NextArpCounter(int counter, int spd);
+// The detune sweep: advances `counter` and sets `direction` to +1 below SWP, −1 above it, restarting after
+// 2 × SWP; SWP 0 keeps +1.
+void StepSweep(int sweep, int& counter, int& direction);
+
 // Starts, retunes or stops a voice's two channels:
 //   n = 104 + 12 × octave: stops both channels (the note-off "<");
 //   n ≥ 44: nothing more;
