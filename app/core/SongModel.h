@@ -27,11 +27,11 @@ enum class ColumnKind { Note = 0, Volume = 1, Instrument = 2, Octave = 3 };
 enum class InstrumentField { WAV = 0, PWM = 1, E2P = 2, SWPAMT = 3, ENV = 4, SPD = 5, ARP1 = 6, ARP2 = 7 };
 
 // Special note codes of DecodeNoteCell; codes 0..28 are playable notes.
-constexpr int kNoteSlideDown = 127;   // "+"
-constexpr int kNoteOff = 128;         // "<"
-constexpr int kNoteSlideUp = 129;     // "#"
+constexpr int kNoteSlideDown = 127;     // "+"
+constexpr int kNoteOff = 128;           // "<"
+constexpr int kNoteSlideUp = 129;       // "#"
 constexpr int kNotePatternBreak = 130;  // "-"
-constexpr int kNoteEmpty = 255;       // "."
+constexpr int kNoteEmpty = 255;         // "."
 
 // A column of one-character cells, 256 patterns of 32 rows, pattern after pattern. A fixed array, so no
 // load, paste or undo can ever change a column's length.
@@ -40,9 +40,9 @@ using TrackColumns = std::array<TrackColumn, kTrackColumnCount>;
 
 struct Song {
     TrackColumns columns;
-    std::array<int, kOrderListLength> orderList;  // pattern number played at each song position
-    int songLengthRows;                           // rows played, a multiple of 32 (32 × positions)
-    int speed;                                    // ticks per row, 1..16
+    std::array<int, kOrderListLength> orderList;                // pattern number played at each song position
+    int songLengthRows;                                         // rows played, a multiple of 32 (32 × positions)
+    int speed;                                                  // ticks per row, 1..16
     std::array<int32_t, kInstrumentTableSize> instrumentTable;  // record of instrument n at 8n .. 8n + 7
     std::array<String, kInstrumentNameCount> instrumentNames;   // indexed by instrument number
 };
@@ -74,6 +74,11 @@ int DecodeNoteCell(const TrackColumn& column, int cellIndex);
 int DecodeHexCell(char16_t cell);
 // Octave digits: "0".."9" give 0..9, anything else 0.
 int DecodeOctaveCell(char16_t cell);
+
+// SWPAMT holds two nibbles: the sweep width SWP (high) and the arpeggio amount AMT (low), each 0..15.
+constexpr int SweepOf(int swpAmt) { return swpAmt / 16; }
+constexpr int AmountOf(int swpAmt) { return swpAmt % 16; }
+constexpr int SwpAmt(int sweep, int amount) { return sweep * 16 + amount; }
 
 // Reads or writes one field of an instrument record; instruments 0..30 have whole records.
 int32_t& InstrumentValue(int instrument, InstrumentField field);

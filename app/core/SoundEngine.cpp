@@ -128,9 +128,9 @@ void RunSpinners() {
     spin(kSpdSpinner, InstrumentField::SPD, 0, 15);
     // SWP and AMT are the two nibbles of one field: both read it before it is rebuilt from both results.
     int32_t& swpAmt = field(InstrumentField::SWPAMT);
-    int sweep = Spinner(kSwpSpinner.x, kSwpSpinner.y, swpAmt / 16, 0, 15);
-    int amount = Spinner(kAmtSpinner.x, kAmtSpinner.y, swpAmt % 16, 0, 15);
-    swpAmt = sweep * 16 + amount;
+    int sweep = Spinner(kSwpSpinner.x, kSwpSpinner.y, SweepOf(swpAmt), 0, 15);
+    int amount = Spinner(kAmtSpinner.x, kAmtSpinner.y, AmountOf(swpAmt), 0, 15);
+    swpAmt = SwpAmt(sweep, amount);
 
     int& entry = song.orderList[position];
     entry = Spinner(kOrderEntrySpinner.x, kOrderEntrySpinner.y, entry, 0, 255);

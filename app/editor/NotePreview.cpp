@@ -27,9 +27,9 @@ float StepEnvelope(PreviewVoice& voice) {
 }
 
 void StepArpeggio(PreviewVoice& voice) {
-    voice.arpOffset = ArpeggioOffset(voice.arpCounter, voice.arpOffset, Field(InstrumentField::SPD),
-                                     Field(InstrumentField::ARP1), Field(InstrumentField::ARP2),
-                                     Field(InstrumentField::SWPAMT) % 16);
+    voice.arpOffset =
+        ArpeggioOffset(voice.arpCounter, voice.arpOffset, Field(InstrumentField::SPD), Field(InstrumentField::ARP1),
+                       Field(InstrumentField::ARP2), AmountOf(Field(InstrumentField::SWPAMT)));
 }
 
 void SetRates(const PreviewVoice& voice) {
@@ -69,7 +69,7 @@ void PreviewStep() {
     for (int channel = 1; channel <= 2 * kChannelCount; ++channel) setChannelGain(channel, gain);
     if (Field(InstrumentField::E2P) != 0) voice.pitchEnvelope = voice.envelope;
     StepArpeggio(voice);
-    StepSweep(Field(InstrumentField::SWPAMT) / 16, voice.sweepCounter, voice.sweepDirection);
+    StepSweep(SweepOf(Field(InstrumentField::SWPAMT)), voice.sweepCounter, voice.sweepDirection);
     SetRates(voice);
     voice.arpCounter = NextArpCounter(voice.arpCounter, Field(InstrumentField::SPD));
 }

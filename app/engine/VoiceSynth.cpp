@@ -18,8 +18,6 @@ constexpr int kNoteOffBase = 104;      // note-off number: 104 + 12 × octave
 
 // Each voice's fields in the record of its instrument.
 int Field(const Voice& voice, InstrumentField field) { return InstrumentValue(voice.voiceInstrument, field); }
-int SweepOf(const Voice& voice) { return (Field(voice, InstrumentField::SWPAMT) >> 4) & 0xF; }
-int ArpDepthOf(const Voice& voice) { return Field(voice, InstrumentField::SWPAMT) & 0xF; }
 
 // ENV 0 (a record never made current) has no finite step: the envelope passes any level at once.
 float EnvelopeStepOf(int env) {
@@ -39,12 +37,15 @@ void AdvanceEnvelope(Voice& voice, float& gain) {
 
 void AdvanceArpeggio(Voice& voice) {
     const int spd = Field(voice, InstrumentField::SPD);
-    voice.arpOffset = ArpeggioOffset(voice.arpCounter, voice.arpOffset, spd, Field(voice, InstrumentField::ARP1),
-                                     Field(voice, InstrumentField::ARP2), ArpDepthOf(voice));
+    voice.arpOffset =
+        ArpeggioOffset(voice.arpCounter, voice.arpOffset, spd, Field(voice, InstrumentField::ARP1),
+                       Field(voice, InstrumentField::ARP2), AmountOf(Field(voice, InstrumentField::SWPAMT)));
     voice.arpCounter = NextArpCounter(voice.arpCounter, spd);
 }
 
-void AdvanceSweep(Voice& voice) { StepSweep(SweepOf(voice), voice.sweepCounter, voice.sweepDirection); }
+void AdvanceSweep(Voice& voice) {
+    StepSweep(SweepOf(Field(voice, InstrumentField::SWPAMT)), voice.sweepCounter, voice.sweepDirection);
+}
 
 void AdvanceSlide(Voice& voice) {
     if (voice.previousRowNote == kNoteSlideDown) voice.slideOffset -= kSlideFactor * voice.level * kSlideStep;

@@ -32,7 +32,7 @@ extern std::array<Voice, 4> voices;  // voice k at index k − 1
 // The single-precision semitone ratio, widened to double for the powers.
 constexpr double kSemitoneRatio = 1.0594631433486938;
 
-constexpr float kEnvelopeStep = 0.1f;     // envelope growth per tick is this ÷ ENV
+constexpr float kEnvelopeStep = 0.1f;      // envelope growth per tick is this ÷ ENV
 constexpr float kArpDepthDivisor = 15.0f;  // an arpeggio step is ARP × AMT ÷ this, in semitones
 constexpr float kDetuneDivisor = 800.0f;   // the companion's rate lies PWM ÷ this above the main one
 

@@ -101,14 +101,14 @@ void DrawPanel() {
     DrawPanelLine(u"  INSTRUMENT:", currentInstrument, kInstrumentSpinner.y);
     DrawPanelLine(u"         WAV:", CurrentInstrumentField(InstrumentField::WAV), kWavSpinner.y);
     DrawPanelLine(u"         PWM:", CurrentInstrumentField(InstrumentField::PWM), kPwmSpinner.y);
-    DrawPanelLine(u"         SWP:", swpAmt / 16, kSwpSpinner.y);
+    DrawPanelLine(u"         SWP:", SweepOf(swpAmt), kSwpSpinner.y);
     DrawPanelLine(u"         ENV:", CurrentInstrumentField(InstrumentField::ENV), kEnvSpinner.y);
     DrawPanelLine(u"         E2P:", CurrentInstrumentField(InstrumentField::E2P), kE2pSpinner.y);
     DrawPanelLine(u"         ARP:",
                   CurrentInstrumentField(InstrumentField::ARP1) * 16 + CurrentInstrumentField(InstrumentField::ARP2),
                   kArp1Spinner.y);
     DrawPanelLine(u"         SPD:", CurrentInstrumentField(InstrumentField::SPD), kSpdSpinner.y);
-    DrawPanelLine(u"         AMT:", swpAmt % 16, kAmtSpinner.y);
+    DrawPanelLine(u"         AMT:", AmountOf(swpAmt), kAmtSpinner.y);
     DrawPanelLine(u" OCT:", editOctave, kOctaveSpinner.y);
     DrawPanelLine(u" SPD:", song.speed, kSpeedSpinner.y);
     DrawPanelLine(u" Len:", song.songLengthRows / kRowsPerPattern, kLengthSpinner.y);
