@@ -23,8 +23,6 @@ c_App::~c_App() {
     }
 }
 
-c_App* CurrentApp() { return currentApp; }
-
 ZRGame* CurrentHost() { return currentHost; }
 
 void SetCurrentHost(ZRGame* host) { currentHost = host; }

@@ -20,8 +20,6 @@ public:
     virtual int Render() = 0;  // once per frame
 };
 
-c_App* CurrentApp();
-
 // What the bridge needs from the host: the devices it makes and the window size.
 class ZRGame {
 public:

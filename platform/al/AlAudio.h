@@ -30,8 +30,6 @@ public:
     void setChannelBalance(int channel, float pan) override;
     void setChannelSpeed(int channel, float rate) override;
 
-    bool hasContext() const { return context_ != nullptr; }
-
 private:
     struct Channel {
         ALuint source = 0;                 // created on first use, may be handed to another channel

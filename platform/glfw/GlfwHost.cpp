@@ -70,8 +70,6 @@ void WindowSizeCallback(GLFWwindow*, int width, int height) { currentGlfwHost->r
 
 }  // namespace
 
-ZRGlfwGame* CurrentGlfwHost() { return currentGlfwHost; }
-
 ZRGlfwGame::ZRGlfwGame() {
     currentGlfwHost = this;
     SetCurrentHost(this);

@@ -66,5 +66,3 @@ private:
     int swapInterval_ = 1;
     bool started_ = false;
 };
-
-ZRGlfwGame* CurrentGlfwHost();
