@@ -23,6 +23,9 @@ namespace fs = std::filesystem;
 class GlPixels : public ::testing::Test {
 protected:
     void SetUp() override {
+        glfwSetErrorCallback([](int code, const char* description) {
+            ADD_FAILURE() << "GLFW error " << code << ": " << description;
+        });
         ASSERT_TRUE(glfwInit());
         openWindow();
         folder_ = fs::temp_directory_path() / ("vonq-gl-" + std::to_string(::getpid()));
