@@ -33,7 +33,9 @@ add_executable(tracker_tests
   tests/screen/PatternGridTest.cpp
   tests/screen/RenderAllocationTest.cpp
   tests/screen/ScreenTest.cpp
+  tests/tools/DemoSongTest.cpp
   tests/tools/WaveShapesTest.cpp
+  tools/songs/DemoSong.cpp
   tools/waves/WaveShapes.cpp
 )
 target_include_directories(tracker_tests PRIVATE ${CMAKE_SOURCE_DIR})

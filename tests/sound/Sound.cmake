@@ -1,7 +1,9 @@
 # Tests through the real OpenAL Soft mixer, rendering into memory with its loopback device.
 add_executable(tracker_sound_tests
   tests/sound/AlAudioTest.cpp
+  tests/sound/DemoSongSoundTest.cpp
   tests/sound/EngineSoundTest.cpp
+  tools/songs/DemoSong.cpp
 )
 target_include_directories(tracker_sound_tests PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(tracker_sound_tests PRIVATE tracker_devices GTest::gtest_main)

@@ -1,0 +1,163 @@
+// The demo song: five patterns of two bars each (a row is a sixteenth note at speed 6) over the chords
+// Am F | C G, played in the order intro (Am F), intro (C G), verse, answer, verse, ending.
+#include "tools/songs/DemoSong.h"
+
+#include <cassert>
+#include <iterator>
+#include <span>
+#include <string_view>
+
+#include "app/files/SongFile.h"
+
+namespace {
+
+// The note characters in pitch order, two octaves and a third from C, as on the piano keyboard.
+constexpr char16_t kNoteKeys[] = u"ysxdcvgbhnjmq2w3er5t6z7ui9o0p";
+constexpr int kHighestOctaveDigit = 3;
+
+enum Instrument { kLead = 1, kBass, kMajorArp, kMinorArp, kKick, kSnare, kHiHat, kBell };
+
+struct InstrumentRecord {
+    Instrument number;
+    const char16_t* name;
+    int wav, pwm, e2p, swp, amt, env, spd, arp1, arp2;
+};
+
+// ENV sets the decay (the level falls by 0.1 ÷ ENV per tick); E2P lowers the pitch as the level falls,
+// which turns the short triangle into a kick; SPD 1 with ARP 4/7 or 3/7 at AMT 15 plays full chords.
+constexpr InstrumentRecord kInstruments[] = {
+    {kLead, u"pulse lead", 1, 6, 0, 4, 0, 12, 0, 0, 0},
+    {kBass, u"triangle bass", 4, 0, 0, 0, 0, 4, 0, 0, 0},
+    {kMajorArp, u"major arp", 3, 4, 0, 0, 15, 20, 1, 4, 7},
+    {kMinorArp, u"minor arp", 3, 4, 0, 0, 15, 20, 1, 3, 7},
+    {kKick, u"kick", 4, 0, 1, 0, 0, 1, 0, 0, 0},
+    {kSnare, u"snare", 7, 0, 0, 0, 0, 1, 0, 0, 0},
+    {kHiHat, u"hi-hat", 7, 0, 0, 0, 0, 1, 0, 0, 0},
+    {kBell, u"bell", 6, 0, 0, 0, 0, 20, 0, 0, 0},
+};
+
+// A chord of one bar: its root as a note name with the octave digit of the arpeggio, and its quality.
+struct Chord {
+    std::u16string_view root;
+    bool minor;
+};
+constexpr Chord kVerseChords[] = {{u"A-1", true}, {u"F-1", false}};
+constexpr Chord kAnswerChords[] = {{u"C-2", false}, {u"G-1", false}};
+
+// A lead note: the row within the pattern and the note ("<" stops the voice).
+struct LeadNote {
+    int row;
+    std::u16string_view note;
+};
+constexpr LeadNote kVerseLead[] = {
+    {0, u"A-2"},  {3, u"C-3"},  {6, u"E-3"},  {8, u"D-3"},  {10, u"C-3"}, {12, u"B-2"}, {14, u"C-3"},
+    {16, u"A-2"}, {22, u"F-2"}, {24, u"A-2"}, {26, u"C-3"}, {28, u"F-3"}, {30, u"E-3"},
+};
+constexpr LeadNote kAnswerLead[] = {
+    {0, u"E-3"},  {3, u"G-3"},  {6, u"E-3"},  {8, u"C-3"},  {10, u"D-3"}, {12, u"E-3"},
+    {16, u"D-3"}, {20, u"B-2"}, {24, u"G-2"}, {26, u"B-2"}, {28, u"D-3"}, {30, u"<"},
+};
+constexpr LeadNote kEndingLead[] = {
+    {0, u"E-3"}, {3, u"G-3"}, {6, u"C-4"}, {8, u"G-3"}, {12, u"E-3"}, {16, u"D-3"}, {24, u"B-2"}, {28, u"<"},
+};
+
+class DemoWriter {
+public:
+    explicit DemoWriter(Song& song) : song_(song) {}
+
+    // Writes a note cell with its volume, instrument and octave. `note` is a name such as "C#3" (note,
+    // sharp or "-", octave digit) or "<", which stops the voice and, as typed in the editor, has no digits.
+    void Put(int pattern, int row, int channel, std::u16string_view note, int volume, Instrument instrument) {
+        const int cell = CellIndex(pattern, row);
+        char16_t noteChar = u'<';
+        char16_t octave = kEmptyDigitCell;
+        if (note != u"<") {
+            assert(note.size() == 3 && "a note name is letter, '-' or '#', octave digit");
+            // Octave digits go up to 3, as the octave spinner's; higher notes use the upper piano keys.
+            const int digit = note[2] - u'0';
+            const int above = digit > kHighestOctaveDigit ? digit - kHighestOctaveDigit : 0;
+            const int key = Semitone(note) + 12 * above;
+            assert(key < static_cast<int>(std::size(kNoteKeys)) - 1 && "beyond the highest key");
+            noteChar = kNoteKeys[key];
+            octave = static_cast<char16_t>(u'0' + digit - above);
+        }
+        Cell(ColumnKind::Note, channel, cell) = noteChar;
+        const bool noteOff = noteChar == u'<';
+        Cell(ColumnKind::Volume, channel, cell) = noteOff ? kEmptyDigitCell : HexDigit(volume);
+        Cell(ColumnKind::Instrument, channel, cell) = noteOff ? kEmptyDigitCell : HexDigit(instrument);
+        Cell(ColumnKind::Octave, channel, cell) = octave;
+    }
+
+    void SetInstrument(const InstrumentRecord& r) {
+        const int values[kInstrumentFieldCount] = {r.wav, r.pwm, r.e2p,  SwpAmt(r.swp, r.amt),
+                                                   r.env, r.spd, r.arp1, r.arp2};
+        for (int field = 0; field < kInstrumentFieldCount; ++field) {
+            song_.instrumentTable[r.number * kInstrumentFieldCount + field] = values[field];
+        }
+        // Names are stored as 21 characters, as the name box leaves them after Enter.
+        String name(r.name);
+        name.resize(kSongNameLength, u' ');
+        song_.instrumentNames[r.number] = name;
+    }
+
+private:
+    static int Semitone(std::u16string_view note) {
+        constexpr std::u16string_view kLetters = u"C D EF G A B";
+        return static_cast<int>(kLetters.find(note[0])) + (note[1] == u'#' ? 1 : 0);
+    }
+    static char16_t HexDigit(int value) { return static_cast<char16_t>(value < 10 ? u'0' + value : u'A' + value - 10); }
+    char16_t& Cell(ColumnKind kind, int channel, int cell) { return song_.columns[ColumnIndex(kind, channel)][cell]; }
+
+    Song& song_;
+};
+
+// Channels 2..4 of one bar: octave-jumping bass in eighths, the chord arpeggio struck on beats 1 and 3,
+// and a kick, snare and hi-hat groove.
+void PutBackingBar(DemoWriter& out, int pattern, int firstRow, const Chord& chord) {
+    const char16_t low[] = {chord.root[0], chord.root[1], u'1', 0};
+    const char16_t high[] = {chord.root[0], chord.root[1], u'2', 0};
+    for (int row = 0; row < 16; row += 2) {
+        out.Put(pattern, firstRow + row, 2, row % 4 == 0 ? low : high, row == 0 ? 4 : 3, kBass);
+    }
+    const Instrument arp = chord.minor ? kMinorArp : kMajorArp;
+    out.Put(pattern, firstRow, 3, chord.root, 3, arp);
+    out.Put(pattern, firstRow + 8, 3, chord.root, 2, arp);
+
+    struct Hit {
+        int row;
+        Instrument drum;
+        std::u16string_view note;
+        int volume;
+    };
+    constexpr Hit kGroove[] = {
+        {0, kKick, u"G-2", 4}, {2, kHiHat, u"C-4", 2}, {4, kSnare, u"C-3", 4},  {6, kHiHat, u"C-4", 2},
+        {8, kKick, u"G-2", 4}, {10, kKick, u"G-2", 3}, {12, kSnare, u"C-3", 4}, {14, kHiHat, u"C-4", 3},
+    };
+    for (const Hit& hit : kGroove) out.Put(pattern, firstRow + hit.row, 4, hit.note, hit.volume, hit.drum);
+}
+
+void PutPattern(DemoWriter& out, int pattern, const Chord (&chords)[2], std::span<const LeadNote> lead) {
+    PutBackingBar(out, pattern, 0, chords[0]);
+    PutBackingBar(out, pattern, 16, chords[1]);
+    for (const LeadNote& n : lead) out.Put(pattern, n.row, 1, n.note, 3, kLead);
+}
+
+}  // namespace
+
+void ComposeDemoSong(Song& target) {
+    DemoWriter out(target);
+    for (const InstrumentRecord& record : kInstruments) out.SetInstrument(record);
+
+    PutPattern(out, 0, kVerseChords, {});
+    PutPattern(out, 1, kAnswerChords, {});
+    PutPattern(out, 2, kVerseChords, kVerseLead);
+    PutPattern(out, 3, kAnswerChords, kAnswerLead);
+    PutPattern(out, 4, kAnswerChords, kEndingLead);
+    // The ending's last chord rings out as a bell over the lead's final note.
+    out.Put(4, 24, 3, u"G-2", 5, kBell);
+
+    constexpr int kOrder[] = {0, 1, 2, 3, 2, 4};
+    for (int p = 0; p < static_cast<int>(std::size(kOrder)); ++p) target.orderList[p] = kOrder[p];
+    target.songLengthRows = static_cast<int>(std::size(kOrder)) * kRowsPerPattern;
+    target.speed = 6;
+}
