@@ -32,7 +32,6 @@ public:
     int runPass(LoopHost& host);
 
     int updateFrequency() const { return updateFrequency_; }
-    double updatePeriod() const { return updatePeriod_; }
     double nextUpdateTime() const { return nextUpdateTime_; }
 
 private:
