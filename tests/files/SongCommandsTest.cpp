@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
@@ -193,6 +195,38 @@ TEST_P(SongCommands, FullDiskKeepsTheOldFileAndTheProgramGoesOn) {
         EXPECT_EQ(FilesIn(songs()), std::set<std::string>{"tune.dat"}) << c.name;
     }
     EXPECT_EQ(saveConfirmed(u"tune.dat"), u"File Saved...");  // with room again the same save succeeds
+}
+
+// A songs folder the user may not write to. The save runs in a child process; as root, which writes through
+// any folder's permissions, the child first becomes the unprivileged user "nobody".
+TEST_P(SongCommands, ReadOnlySongsFolderKeepsTheOldFile) {
+    const std::string old = "VLX1 the previous song";
+    WriteBytes(songs() / "tune.dat", old);
+    const auto open = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                      fs::perms::others_exec;
+    for (const fs::path& f : {folder(), folder() / "data"}) fs::permissions(f, open);
+    fs::permissions(songs(), open & ~fs::perms::owner_write);
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        constexpr uid_t kNobody = 65534;
+        if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(2);
+        String status;
+        try {
+            status = saveConfirmed(u"tune.dat");
+        } catch (...) {
+            _exit(3);
+        }
+        _exit(status == u"Saving Failed!" ? 0 : 1);
+    }
+    int wait = 0;
+    ASSERT_EQ(waitpid(child, &wait, 0), child);
+    fs::permissions(songs(), open);
+    ASSERT_TRUE(WIFEXITED(wait));
+    EXPECT_EQ(WEXITSTATUS(wait), 0) << "1: another status, 2: could not drop root, 3: the save threw";
+    EXPECT_EQ(ReadBytes(songs() / "tune.dat"), old);
+    EXPECT_EQ(FilesIn(songs()), std::set<std::string>{"tune.dat"});
 }
 
 TEST_P(SongCommands, LoadsTheChosenFileAndNamesTheSongAfterIt) {
