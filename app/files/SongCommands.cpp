@@ -32,15 +32,6 @@ bool WriteWholeFile(const String& path, const String& text) {
     return stream->close() && written;
 }
 
-// The old file is replaced only once the new one is complete on disk; until the rename it stays untouched.
-bool ReplaceSongFile(const String& path, const String& text) {
-    String temporary = TemporarySavePath(path);
-    if (temporary.empty()) return false;
-    if (WriteWholeFile(temporary, text) && replaceFile(temporary, path)) return true;
-    removeFile(temporary);
-    return false;
-}
-
 bool IsSongsFolderEnd(const String& path, size_t slash) {
     constexpr std::u16string_view kSongs = u"songs";
     if (slash < kSongs.size() || std::u16string_view(path).substr(slash - kSongs.size(), kSongs.size()) != kSongs) {
@@ -67,11 +58,20 @@ String TemporarySavePath(const String& path) {
     return path.substr(0, nameStart) + u"." + path.substr(nameStart) + u".saving";
 }
 
+// The old file is replaced only once the new one is complete on disk; until the rename it stays untouched.
+bool WriteSongFile(const String& path, const Song& source) {
+    String temporary = TemporarySavePath(path);
+    if (temporary.empty()) return false;
+    if (WriteWholeFile(temporary, ComposeSongText(source)) && replaceFile(temporary, path)) return true;
+    removeFile(temporary);
+    return false;
+}
+
 String SaveSong(const String& name) {
     if (name.empty()) return kStatusEnterName;
     // Asked on every save: the program does not look whether the file exists.
     if (!askOkCancel(kConfirmTitle, kConfirmText, false)) return kStatusSaveCancelled;
-    return ReplaceSongFile(kSongFolder + name, ComposeSongText(song)) ? kStatusFileSaved : kStatusSavingFailed;
+    return WriteSongFile(kSongFolder + name, song) ? kStatusFileSaved : kStatusSavingFailed;
 }
 
 String LoadSong() {

@@ -3,6 +3,8 @@
 
 #include "platform/String.h"
 
+struct Song;
+
 constexpr char16_t kSongFolder[] = u"kelvaron://data/songs/";
 
 constexpr char16_t kStatusEnterName[] = u"Enter a Name...";
@@ -16,6 +18,10 @@ constexpr char16_t kStatusFileLoaded[] = u"File Loaded...";
 // songs folder, after the OK/Cancel box. The file is written beside the old one, flushed to disk and renamed
 // over it, so a failed save leaves the old file as it was.
 String SaveSong(const String& name);
+
+// Writes `source` as a song file at `path` (a path in the data scheme or a native one) the same safe way:
+// false, with any old file untouched, when it cannot be completed.
+bool WriteSongFile(const String& path, const Song& source);
 
 // Asks for a file in the open-file requester and loads it; sets `songName` to the chosen file's name (see
 // SongNameOfPath), also when the load fails. A file that cannot be read as a song leaves the song unchanged.
