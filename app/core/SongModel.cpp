@@ -26,10 +26,7 @@ TrackColumn& Column(ColumnKind kind, int channel) {
 }
 
 int DecodeNoteChar(char16_t cell) {
-    static constexpr char16_t kNotes[] = u"ysxdcvgbhnjmq2w3er5t6z7ui9o0p";
-    for (int code = 0; kNotes[code] != 0; ++code) {
-        if (kNotes[code] == cell) return code;
-    }
+    if (size_t code = kNoteChars.find(cell); code != std::u16string_view::npos) return static_cast<int>(code);
     switch (cell) {
         case u'+': return kNoteSlideDown;
         case u'<': return kNoteOff;

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "platform/String.h"
 
@@ -66,6 +67,10 @@ TrackColumn& Column(ColumnKind kind, int channel);  // channel 1..4
 
 // The initial character of a column of the given canonical index 0..15.
 constexpr char16_t EmptyCellOf(int columnIndex) { return columnIndex < 4 ? kEmptyNoteCell : kEmptyDigitCell; }
+
+// The note characters in pitch order: the character of note code n (0..28) is kNoteChars[n], two octaves and
+// a third of piano keys from C.
+constexpr std::u16string_view kNoteChars = u"ysxdcvgbhnjmq2w3er5t6z7ui9o0p";
 
 // Note code of a note character: 0..28 notes, 127..130 commands, 255 empty; any other character gives 0.
 int DecodeNoteChar(char16_t cell);

@@ -202,10 +202,10 @@ TEST_P(SongCommands, FullDiskKeepsTheOldFileAndTheProgramGoesOn) {
 TEST_P(SongCommands, ReadOnlySongsFolderKeepsTheOldFile) {
     const std::string old = "VLX1 the previous song";
     WriteBytes(songs() / "tune.dat", old);
-    const auto open = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
-                      fs::perms::others_exec;
-    for (const fs::path& f : {folder(), folder() / "data"}) fs::permissions(f, open);
-    fs::permissions(songs(), open & ~fs::perms::owner_write);
+    const auto everyoneReads = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec;
+    for (const fs::path& f : {folder(), folder() / "data"}) fs::permissions(f, everyoneReads);
+    fs::permissions(songs(), everyoneReads & ~fs::perms::owner_write);
 
     const pid_t child = fork();
     ASSERT_GE(child, 0);
@@ -222,7 +222,7 @@ TEST_P(SongCommands, ReadOnlySongsFolderKeepsTheOldFile) {
     }
     int wait = 0;
     ASSERT_EQ(waitpid(child, &wait, 0), child);
-    fs::permissions(songs(), open);
+    fs::permissions(songs(), everyoneReads);
     ASSERT_TRUE(WIFEXITED(wait));
     EXPECT_EQ(WEXITSTATUS(wait), 0) << "1: another status, 2: could not drop root, 3: the save threw";
     EXPECT_EQ(ReadBytes(songs() / "tune.dat"), old);

@@ -10,7 +10,7 @@ class DemoSongSound : public LoopbackTest {};
 
 TEST_F(DemoSongSound, EveryBarIsHeardAndNoneClips) {
     RunCreate();
-    ComposeDemoSong(song);
+    ComposeDemoSong();
     Hit(KeyCode::F(1));
     UpdateAndRender();
     for (int u = 0; u < song.songLengthRows * song.speed; ++u) UpdateAndRender();

@@ -14,7 +14,7 @@ class DemoSong : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        ComposeDemoSong(song);
+        ComposeDemoSong();
     }
 };
 

@@ -7,12 +7,11 @@
 #include <span>
 #include <string_view>
 
-#include "app/files/SongFile.h"
+#include "app/editor/PatternEditing.h"
+#include "app/editor/TextEntry.h"
 
 namespace {
 
-// The note characters in pitch order, two octaves and a third from C, as on the piano keyboard.
-constexpr char16_t kNoteKeys[] = u"ysxdcvgbhnjmq2w3er5t6z7ui9o0p";
 constexpr int kHighestOctaveDigit = 3;
 
 enum Instrument { kLead = 1, kBass, kMajorArp, kMinorArp, kKick, kSnare, kHiHat, kBell };
@@ -61,67 +60,57 @@ constexpr LeadNote kEndingLead[] = {
     {0, u"E-3"}, {3, u"G-3"}, {6, u"C-4"}, {8, u"G-3"}, {12, u"E-3"}, {16, u"D-3"}, {24, u"B-2"}, {28, u"<"},
 };
 
-class DemoWriter {
-public:
-    explicit DemoWriter(Song& song) : song_(song) {}
+// The semitone above C of a note name such as "F#2".
+int Semitone(std::u16string_view note) {
+    constexpr std::u16string_view kLetters = u"C D EF G A B";
+    return static_cast<int>(kLetters.find(note[0])) + (note[1] == u'#' ? 1 : 0);
+}
 
-    // Writes a note cell with its volume, instrument and octave. `note` is a name such as "C#3" (note,
-    // sharp or "-", octave digit) or "<", which stops the voice and, as typed in the editor, has no digits.
-    void Put(int pattern, int row, int channel, std::u16string_view note, int volume, Instrument instrument) {
-        const int cell = CellIndex(pattern, row);
-        char16_t noteChar = u'<';
-        char16_t octave = kEmptyDigitCell;
-        if (note != u"<") {
-            assert(note.size() == 3 && "a note name is letter, '-' or '#', octave digit");
-            // Octave digits go up to 3, as the octave spinner's; higher notes use the upper piano keys.
-            const int digit = note[2] - u'0';
-            const int above = digit > kHighestOctaveDigit ? digit - kHighestOctaveDigit : 0;
-            const int key = Semitone(note) + 12 * above;
-            assert(key < static_cast<int>(std::size(kNoteKeys)) - 1 && "beyond the highest key");
-            noteChar = kNoteKeys[key];
-            octave = static_cast<char16_t>(u'0' + digit - above);
-        }
-        Cell(ColumnKind::Note, channel, cell) = noteChar;
-        const bool noteOff = noteChar == u'<';
-        Cell(ColumnKind::Volume, channel, cell) = noteOff ? kEmptyDigitCell : HexDigit(volume);
-        Cell(ColumnKind::Instrument, channel, cell) = noteOff ? kEmptyDigitCell : HexDigit(instrument);
-        Cell(ColumnKind::Octave, channel, cell) = octave;
+// Writes a note cell with its volume, instrument and octave. `note` is a name such as "C#3" (note, sharp or
+// "-", octave digit) or "<", which stops the voice and, as typed in the editor, has no digits.
+void PutNote(int pattern, int row, int channel, std::u16string_view note, int volume, Instrument instrument) {
+    const int cell = CellIndex(pattern, row);
+    char16_t noteChar = u'<';
+    char16_t octave = kEmptyDigitCell;
+    if (note != u"<") {
+        assert(note.size() == 3 && "a note name is letter, '-' or '#', octave digit");
+        // Octave digits go up to 3, as the octave spinner's; higher notes use the upper piano keys.
+        const int digit = note[2] - u'0';
+        const int above = digit > kHighestOctaveDigit ? digit - kHighestOctaveDigit : 0;
+        const int key = Semitone(note) + 12 * above;
+        assert(key < static_cast<int>(kNoteChars.size()) && "beyond the highest key");
+        noteChar = kNoteChars[key];
+        octave = static_cast<char16_t>(u'0' + digit - above);
     }
+    Column(ColumnKind::Note, channel)[cell] = noteChar;
+    const bool noteOff = noteChar == u'<';
+    Column(ColumnKind::Volume, channel)[cell] = noteOff ? kEmptyDigitCell : HexDigitText(volume).front();
+    Column(ColumnKind::Instrument, channel)[cell] = noteOff ? kEmptyDigitCell : HexDigitText(instrument).front();
+    Column(ColumnKind::Octave, channel)[cell] = octave;
+}
 
-    void SetInstrument(const InstrumentRecord& r) {
-        const int values[kInstrumentFieldCount] = {r.wav, r.pwm, r.e2p,  SwpAmt(r.swp, r.amt),
-                                                   r.env, r.spd, r.arp1, r.arp2};
-        for (int field = 0; field < kInstrumentFieldCount; ++field) {
-            song_.instrumentTable[r.number * kInstrumentFieldCount + field] = values[field];
-        }
-        // Names are stored as 21 characters, as the name box leaves them after Enter.
-        String name(r.name);
-        name.resize(kSongNameLength, u' ');
-        song_.instrumentNames[r.number] = name;
+void SetInstrument(const InstrumentRecord& r) {
+    const int values[kInstrumentFieldCount] = {r.wav, r.pwm, r.e2p, SwpAmt(r.swp, r.amt), r.env, r.spd, r.arp1, r.arp2};
+    for (int field = 0; field < kInstrumentFieldCount; ++field) {
+        InstrumentValue(r.number, static_cast<InstrumentField>(field)) = values[field];
     }
-
-private:
-    static int Semitone(std::u16string_view note) {
-        constexpr std::u16string_view kLetters = u"C D EF G A B";
-        return static_cast<int>(kLetters.find(note[0])) + (note[1] == u'#' ? 1 : 0);
-    }
-    static char16_t HexDigit(int value) { return static_cast<char16_t>(value < 10 ? u'0' + value : u'A' + value - 10); }
-    char16_t& Cell(ColumnKind kind, int channel, int cell) { return song_.columns[ColumnIndex(kind, channel)][cell]; }
-
-    Song& song_;
-};
+    // Names padded with spaces, as the name box leaves them after Enter.
+    String name(r.name);
+    name.resize(kInstrumentNameLength, u' ');
+    song.instrumentNames[r.number] = name;
+}
 
 // Channels 2..4 of one bar: octave-jumping bass in eighths, the chord arpeggio struck on beats 1 and 3,
 // and a kick, snare and hi-hat groove.
-void PutBackingBar(DemoWriter& out, int pattern, int firstRow, const Chord& chord) {
+void PutBackingBar(int pattern, int firstRow, const Chord& chord) {
     const char16_t low[] = {chord.root[0], chord.root[1], u'1', 0};
     const char16_t high[] = {chord.root[0], chord.root[1], u'2', 0};
     for (int row = 0; row < 16; row += 2) {
-        out.Put(pattern, firstRow + row, 2, row % 4 == 0 ? low : high, row == 0 ? 4 : 3, kBass);
+        PutNote(pattern, firstRow + row, 2, row % 4 == 0 ? low : high, row == 0 ? 4 : 3, kBass);
     }
     const Instrument arp = chord.minor ? kMinorArp : kMajorArp;
-    out.Put(pattern, firstRow, 3, chord.root, 3, arp);
-    out.Put(pattern, firstRow + 8, 3, chord.root, 2, arp);
+    PutNote(pattern, firstRow, 3, chord.root, 3, arp);
+    PutNote(pattern, firstRow + 8, 3, chord.root, 2, arp);
 
     struct Hit {
         int row;
@@ -133,31 +122,30 @@ void PutBackingBar(DemoWriter& out, int pattern, int firstRow, const Chord& chor
         {0, kKick, u"G-2", 4}, {2, kHiHat, u"C-4", 2}, {4, kSnare, u"C-3", 4},  {6, kHiHat, u"C-4", 2},
         {8, kKick, u"G-2", 4}, {10, kKick, u"G-2", 3}, {12, kSnare, u"C-3", 4}, {14, kHiHat, u"C-4", 3},
     };
-    for (const Hit& hit : kGroove) out.Put(pattern, firstRow + hit.row, 4, hit.note, hit.volume, hit.drum);
+    for (const Hit& hit : kGroove) PutNote(pattern, firstRow + hit.row, 4, hit.note, hit.volume, hit.drum);
 }
 
-void PutPattern(DemoWriter& out, int pattern, const Chord (&chords)[2], std::span<const LeadNote> lead) {
-    PutBackingBar(out, pattern, 0, chords[0]);
-    PutBackingBar(out, pattern, 16, chords[1]);
-    for (const LeadNote& n : lead) out.Put(pattern, n.row, 1, n.note, 3, kLead);
+void PutPattern(int pattern, const Chord (&chords)[2], std::span<const LeadNote> lead) {
+    PutBackingBar(pattern, 0, chords[0]);
+    PutBackingBar(pattern, 16, chords[1]);
+    for (const LeadNote& n : lead) PutNote(pattern, n.row, 1, n.note, 3, kLead);
 }
 
 }  // namespace
 
-void ComposeDemoSong(Song& target) {
-    DemoWriter out(target);
-    for (const InstrumentRecord& record : kInstruments) out.SetInstrument(record);
+void ComposeDemoSong() {
+    for (const InstrumentRecord& record : kInstruments) SetInstrument(record);
 
-    PutPattern(out, 0, kVerseChords, {});
-    PutPattern(out, 1, kAnswerChords, {});
-    PutPattern(out, 2, kVerseChords, kVerseLead);
-    PutPattern(out, 3, kAnswerChords, kAnswerLead);
-    PutPattern(out, 4, kAnswerChords, kEndingLead);
+    PutPattern(0, kVerseChords, {});
+    PutPattern(1, kAnswerChords, {});
+    PutPattern(2, kVerseChords, kVerseLead);
+    PutPattern(3, kAnswerChords, kAnswerLead);
+    PutPattern(4, kAnswerChords, kEndingLead);
     // The ending's last chord rings out as a bell over the lead's final note.
-    out.Put(4, 24, 3, u"G-2", 5, kBell);
+    PutNote(4, 24, 3, u"G-2", 5, kBell);
 
     constexpr int kOrder[] = {0, 1, 2, 3, 2, 4};
-    for (int p = 0; p < static_cast<int>(std::size(kOrder)); ++p) target.orderList[p] = kOrder[p];
-    target.songLengthRows = static_cast<int>(std::size(kOrder)) * kRowsPerPattern;
-    target.speed = 6;
+    for (int p = 0; p < static_cast<int>(std::size(kOrder)); ++p) song.orderList[p] = kOrder[p];
+    song.songLengthRows = static_cast<int>(std::size(kOrder)) * kRowsPerPattern;
+    song.speed = 6;
 }

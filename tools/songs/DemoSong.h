@@ -6,5 +6,5 @@
 
 inline constexpr char kDemoSongFileName[] = "vonq-demo.dat";
 
-// Writes the demo into `target`, which must hold the empty song (ResetSong).
-void ComposeDemoSong(Song& target);
+// Writes the demo into `song`, which must hold the empty song (ResetSongModel).
+void ComposeDemoSong();

@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     if (std::filesystem::exists(target, error)) return 0;
 
     ResetSongModel();
-    ComposeDemoSong(song);
+    ComposeDemoSong();
     // Written the way a save writes, so an interrupted build leaves no half song.
     if (!WriteSongFile(DecodeFileName(target.string()), song)) {
         std::fprintf(stderr, "cannot write %s\n", target.c_str());
