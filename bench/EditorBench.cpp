@@ -21,16 +21,16 @@ public:
         Update();
     }
     static void Press(int code) {
-        Input().keyPress(code);
-        Input().keyRelease(code);
+        Input().KeyPress(code);
+        Input().KeyRelease(code);
     }
     void Update() {
         engine_.Update();
-        Input().endUpdate();
+        Input().EndUpdate();
     }
 
 private:
-    c_SoundEngine engine_;
+    TrackerApp engine_;
 };
 
 void IdlePass(benchmark::State& state) {
@@ -42,7 +42,7 @@ BENCHMARK(IdlePass);
 void NoteEntryPass(benchmark::State& state) {
     EditingSession session(true);
     for (auto _ : state) {
-        Input().typedChar('q');
+        Input().TypedChar('q');
         session.Update();
     }
 }

@@ -22,7 +22,7 @@ namespace {
 
 // A busy song: notes with volume and instrument digits on every row of all four channels, instruments
 // with every effect on, one row per tick.
-void PrepareSong(NxAudio* device) {
+void PrepareSong(AudioDevice* device) {
     ResetApplicationState();
     SetAudioDevice(device);
     LoadWaveSet();
@@ -114,7 +114,7 @@ void BM_PlayerTickAndMixing_OpenAl(benchmark::State& state) {
     for (auto _ : state) {
         frames.clear();
         PlayerTick();
-        renderer.renderUpdate(frames);
+        renderer.RenderUpdate(frames);
     }
     Finish();
 }

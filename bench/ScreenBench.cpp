@@ -13,18 +13,18 @@
 namespace {
 
 // A GL layer that draws nothing and counts the draw calls and the vertices they would draw.
-class CountingGl : public NxGlCalls {
+class CountingGl : public GlCalls {
 public:
     int drawCalls = 0;
     int vertices = 0;
 
-    int contextGeneration() override { return 1; }
-    void windowSize(int& w, int& h) override {
+    int ContextGeneration() override { return 1; }
+    void WindowSize(int& w, int& h) override {
         w = 640;
         h = 475;
     }
-    void framebufferSize(int& w, int& h) override { windowSize(w, h); }
-    bool loadImageData(const String& path, PixelImage& image) override {
+    void FramebufferSize(int& w, int& h) override { WindowSize(w, h); }
+    bool LoadImageData(const String& path, PixelImage& image) override {
         const bool font = path.ends_with(u"tilufont.png");
         const bool button = path.ends_with(u"button1.png");
         if (!font && !button) return false;
@@ -34,35 +34,35 @@ public:
         image.pixels.assign(static_cast<size_t>(image.width) * image.height * 4, 255);
         return true;
     }
-    void viewport(int, int, int, int) override {}
-    void orthoProjection(double, double, double, double) override {}
-    void vertexArrays(const GlVertex*) override {}
-    void enable(GlCapability) override {}
-    void disable(GlCapability) override {}
-    void blendFunc(GlBlendFactor, GlBlendFactor) override {}
-    void scissor(int, int, int, int) override {}
-    void clearColor(float, float, float, float) override {}
-    void clear() override {}
-    void drawArrays(GlPrimitive, int, int count) override {
+    void Viewport(int, int, int, int) override {}
+    void OrthoProjection(double, double, double, double) override {}
+    void VertexArrays(const GlVertex*) override {}
+    void Enable(GlCapability) override {}
+    void Disable(GlCapability) override {}
+    void BlendFunc(GlBlendFactor, GlBlendFactor) override {}
+    void Scissor(int, int, int, int) override {}
+    void ClearColor(float, float, float, float) override {}
+    void Clear() override {}
+    void DrawArrays(GlPrimitive, int, int count) override {
         ++drawCalls;
         vertices += count;
     }
-    void drawTriangleElements(int indexCount, const uint16_t*) override {
+    void DrawTriangleElements(int indexCount, const uint16_t*) override {
         ++drawCalls;
         vertices += indexCount / 6 * 4;
     }
-    unsigned genTexture() override { return 1; }
-    void bindTexture(unsigned) override {}
-    void deleteTexture(unsigned) override {}
-    void textureParametersNearestClamp() override {}
-    void texImage2D(int, int, GlPixelFormat) override {}
-    unsigned getError() override { return 0; }
-    void pixelStoreUnpackAlignment(int) override {}
-    void texSubImage2D(int, int, GlPixelFormat, const uint8_t*) override {}
+    unsigned GenTexture() override { return 1; }
+    void BindTexture(unsigned) override {}
+    void DeleteTexture(unsigned) override {}
+    void TextureParametersNearestClamp() override {}
+    void TexImage2D(int, int, GlPixelFormat) override {}
+    unsigned GetError() override { return 0; }
+    void PixelStoreUnpackAlignment(int) override {}
+    void TexSubImage2D(int, int, GlPixelFormat, const uint8_t*) override {}
 };
 
 // The application after Create with a few notes on screen, playing, so the meters move.
-void StartApplication(c_SoundEngine& engine) {
+void StartApplication(TrackerApp& engine) {
     ResetApplicationState();
     ResetGraphicsContext();
     SetFont(nullptr);
@@ -83,7 +83,7 @@ void RenderScreenIntoRecordingDevice(benchmark::State& state) {
     device.addImage(u"tilufont.png", 1056, 12);
     device.addImage(u"button1.png", 32, 12);
     SetGraphicsDevice(&device);
-    c_SoundEngine engine;
+    TrackerApp engine;
     StartApplication(engine);
     device.ops.reserve(4096);
     for (auto _ : state) {
@@ -98,16 +98,16 @@ BENCHMARK(RenderScreenIntoRecordingDevice);
 
 void RenderScreenThroughBatchingRenderer(benchmark::State& state) {
     auto gl = std::make_shared<CountingGl>();
-    c_GlRenderer renderer(gl);
+    GlRenderer renderer(gl);
     SetGraphicsDevice(&renderer);
-    c_SoundEngine engine;
+    TrackerApp engine;
     StartApplication(engine);
     int frames = 0;
     for (auto _ : state) {
-        renderer.beginFrame();
-        resetDrawState(640, 475);
+        renderer.BeginFrame();
+        ResetDrawState(640, 475);
         RenderScreen();
-        renderer.endFrame();
+        renderer.EndFrame();
         ++frames;
     }
     state.counters["drawCallsPerFrame"] = static_cast<double>(gl->drawCalls) / frames;

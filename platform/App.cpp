@@ -5,79 +5,79 @@
 #include "platform/Runtime.h"
 
 namespace {
-c_App* currentApp = nullptr;
-ZRGame* currentHost = nullptr;
-std::unique_ptr<c_GameDelegate> currentDelegate;
+App* currentApp = nullptr;
+Host* currentHost = nullptr;
+std::unique_ptr<AppBridge> currentDelegate;
 }  // namespace
 
-c_App::c_App() {
-    if (currentApp) raiseRuntimeError("App has already been created");
+App::App() {
+    if (currentApp) RaiseRuntimeError("App has already been created");
     currentApp = this;
-    currentDelegate = std::make_unique<c_GameDelegate>();
+    currentDelegate = std::make_unique<AppBridge>();
 }
 
-c_App::~c_App() {
+App::~App() {
     if (currentApp == this) {
         currentApp = nullptr;
         currentDelegate.reset();
     }
 }
 
-ZRGame* CurrentHost() { return currentHost; }
+Host* CurrentHost() { return currentHost; }
 
-void SetCurrentHost(ZRGame* host) { currentHost = host; }
+void SetCurrentHost(Host* host) { currentHost = host; }
 
-c_GameDelegate* CurrentDelegate() { return currentDelegate.get(); }
+AppBridge* CurrentDelegate() { return currentDelegate.get(); }
 
-void c_GameDelegate::cacheWindowSize() {
+void AppBridge::CacheWindowSize() {
     if (!currentHost) return;
-    windowWidth_ = currentHost->screenWidth();
-    windowHeight_ = currentHost->screenHeight();
+    windowWidth_ = currentHost->ScreenWidth();
+    windowHeight_ = currentHost->ScreenHeight();
 }
 
-void c_GameDelegate::onStart() {
-    graphics_ = currentHost->createGraphics();
+void AppBridge::OnStart() {
+    graphics_ = currentHost->CreateGraphics();
     SetGraphicsDevice(graphics_.get());
     SetFont(nullptr);  // loads the fallback font
-    audio_ = currentHost->createAudio();
+    audio_ = currentHost->CreateAudio();
     SetAudioDevice(audio_.get());
     Input().reset();
-    cacheWindowSize();
+    CacheWindowSize();
     currentApp->Create();
 }
 
-void c_GameDelegate::onUpdate() {
-    cacheWindowSize();
+void AppBridge::OnUpdate() {
+    CacheWindowSize();
     currentApp->Update();
-    Input().endUpdate();
+    Input().EndUpdate();
 }
 
-void c_GameDelegate::onRender() {
-    cacheWindowSize();
-    if (graphics_) graphics_->beginFrame();
-    resetDrawState(windowWidth_, windowHeight_);
+void AppBridge::OnRender() {
+    CacheWindowSize();
+    if (graphics_) graphics_->BeginFrame();
+    ResetDrawState(windowWidth_, windowHeight_);
     currentApp->Render();
-    if (graphics_) graphics_->endFrame();
+    if (graphics_) graphics_->EndFrame();
 }
 
-void c_GameDelegate::onKey(KeyEventKind kind, int code) {
-    c_InputDevice& input = Input();
+void AppBridge::OnKey(KeyEventKind kind, int code) {
+    InputState& input = Input();
     switch (kind) {
-        case KeyEventKind::KeyPress: input.keyPress(code); break;
-        case KeyEventKind::KeyRelease: input.keyRelease(code); break;
-        case KeyEventKind::TypedChar: input.typedChar(code); break;
+        case KeyEventKind::KeyPress: input.KeyPress(code); break;
+        case KeyEventKind::KeyRelease: input.KeyRelease(code); break;
+        case KeyEventKind::TypedChar: input.TypedChar(code); break;
     }
 }
 
-void c_GameDelegate::onMouse(MouseEventKind kind, int button, float x, float y) {
-    c_InputDevice& input = Input();
+void AppBridge::OnMouse(MouseEventKind kind, int button, float x, float y) {
+    InputState& input = Input();
     switch (kind) {
         case MouseEventKind::ButtonPress:
-            input.keyPress(button + 1);
-            input.pointerMoved(x, y);
+            input.KeyPress(button + 1);
+            input.PointerMoved(x, y);
             break;
-        case MouseEventKind::ButtonRelease: input.keyRelease(button + 1); break;
-        case MouseEventKind::Move: input.pointerMoved(x, y); break;
-        case MouseEventKind::Scroll: input.pointerMoved(0, 0); break;
+        case MouseEventKind::ButtonRelease: input.KeyRelease(button + 1); break;
+        case MouseEventKind::Move: input.PointerMoved(x, y); break;
+        case MouseEventKind::Scroll: input.PointerMoved(0, 0); break;
     }
 }

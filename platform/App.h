@@ -8,12 +8,12 @@
 #include "platform/InputDevice.h"
 
 // The application: three callbacks the host calls on its one thread, never overlapping.
-class c_App {
+class App {
 public:
-    c_App();  // registers the one application; a second one is a runtime error
-    virtual ~c_App();
-    c_App(const c_App&) = delete;
-    c_App& operator=(const c_App&) = delete;
+    App();  // registers the one application; a second one is a runtime error
+    virtual ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
 
     virtual int Create() = 0;  // once, when the host is ready
     virtual int Update() = 0;  // at the update rate
@@ -21,43 +21,43 @@ public:
 };
 
 // What the bridge needs from the host: the devices it makes and the window size.
-class ZRGame {
+class Host {
 public:
-    virtual ~ZRGame() = default;
-    virtual void setUpdateFrequency(int hz) = 0;
-    virtual int screenWidth() = 0;
-    virtual int screenHeight() = 0;
-    virtual std::unique_ptr<NxGraphics> createGraphics() = 0;
-    virtual std::unique_ptr<NxAudio> createAudio() = 0;
+    virtual ~Host() = default;
+    virtual void SetUpdateFrequency(int hz) = 0;
+    virtual int ScreenWidth() = 0;
+    virtual int ScreenHeight() = 0;
+    virtual std::unique_ptr<GraphicsDevice> CreateGraphics() = 0;
+    virtual std::unique_ptr<AudioDevice> CreateAudio() = 0;
 };
 
 // The host the program runs in; set once at start.
-ZRGame* CurrentHost();
-void SetCurrentHost(ZRGame* host);
+Host* CurrentHost();
+void SetCurrentHost(Host* host);
 
 // Events the host delivers to the bridge.
 enum class KeyEventKind { KeyPress, KeyRelease, TypedChar };
 enum class MouseEventKind { ButtonPress, ButtonRelease, Move, Scroll };
 
 // Owns the devices and calls the application.
-class c_GameDelegate {
+class AppBridge {
 public:
-    void onStart();
-    void onUpdate();
-    void onRender();
-    void onKey(KeyEventKind kind, int code);
-    void onMouse(MouseEventKind kind, int button, float x, float y);
+    void OnStart();
+    void OnUpdate();
+    void OnRender();
+    void OnKey(KeyEventKind kind, int code);
+    void OnMouse(MouseEventKind kind, int button, float x, float y);
 
-    NxGraphics* graphics() { return graphics_.get(); }
-    NxAudio* audio() { return audio_.get(); }
+    GraphicsDevice* graphics() { return graphics_.get(); }
+    AudioDevice* audio() { return audio_.get(); }
 
 private:
-    void cacheWindowSize();
+    void CacheWindowSize();
 
-    std::unique_ptr<NxGraphics> graphics_;
-    std::unique_ptr<NxAudio> audio_;
+    std::unique_ptr<GraphicsDevice> graphics_;
+    std::unique_ptr<AudioDevice> audio_;
     int windowWidth_ = 0;
     int windowHeight_ = 0;
 };
 
-c_GameDelegate* CurrentDelegate();
+AppBridge* CurrentDelegate();

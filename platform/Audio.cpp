@@ -4,33 +4,33 @@
 #include "platform/Paths.h"
 
 namespace {
-NxAudio* installedDevice = nullptr;
+AudioDevice* installedDevice = nullptr;
 }
 
-void SetAudioDevice(NxAudio* device) { installedDevice = device; }
+void SetAudioDevice(AudioDevice* device) { installedDevice = device; }
 
-NxAudio* AudioDevice() { return installedDevice; }
+AudioDevice* InstalledAudio() { return installedDevice; }
 
-std::shared_ptr<c_Sound> loadSoundFile(const String& path) {
+std::shared_ptr<Sound> LoadSoundFile(const String& path) {
     if (!installedDevice) return nullptr;
-    auto sample = installedDevice->loadSample(resolveDataPath(path));
+    auto sample = installedDevice->LoadSample(ResolveDataPath(path));
     if (!sample) return nullptr;
-    return std::make_shared<c_Sound>(std::move(sample));
+    return std::make_shared<Sound>(std::move(sample));
 }
 
-void playOnChannel(const c_Sound* sound, int channel, int flags) {
+void PlayOnChannel(const Sound* sound, int channel, int flags) {
     if (!installedDevice || !sound || !sound->sample) return;
-    installedDevice->playSample(sound->sample, channel, flags);
+    installedDevice->PlaySample(sound->sample, channel, flags);
 }
 
-void stopChannelSound(int channel) {
-    if (installedDevice) installedDevice->stopChannelSound(channel);
+void StopChannelSound(int channel) {
+    if (installedDevice) installedDevice->StopChannelSound(channel);
 }
 
-void setChannelSpeed(int channel, float rate) {
-    if (installedDevice) installedDevice->setChannelSpeed(channel, rate);
+void SetChannelSpeed(int channel, float rate) {
+    if (installedDevice) installedDevice->SetChannelSpeed(channel, rate);
 }
 
-void setChannelGain(int channel, float volume) {
-    if (installedDevice) installedDevice->setChannelGain(channel, volume);
+void SetChannelGain(int channel, float volume) {
+    if (installedDevice) installedDevice->SetChannelGain(channel, volume);
 }

@@ -9,11 +9,11 @@
 #include "platform/Graphics.h"
 
 // The OpenGL renderer over the current context, sized to the window.
-std::unique_ptr<NxGraphics> CreateGlGraphics(int windowWidth, int windowHeight);
+std::unique_ptr<GraphicsDevice> CreateGlGraphics(int windowWidth, int windowHeight);
 
 // The OpenAL device on the default output; prints its error lines and plays nothing when none opens.
-std::unique_ptr<NxAudio> CreateAlAudio();
+std::unique_ptr<AudioDevice> CreateAlAudio();
 
 // Modal GTK dialogs. GTK starts at the first request; after each dialog `restoreFocus` hands the keyboard
 // focus back to the program's window.
-std::unique_ptr<NxDialogs> CreateGtkDialogs(std::function<void()> restoreFocus);
+std::unique_ptr<Dialogs> CreateGtkDialogs(std::function<void()> restoreFocus);

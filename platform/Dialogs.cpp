@@ -2,35 +2,35 @@
 #include "platform/Dialogs.h"
 
 namespace {
-NxDialogs* installedDialogs = nullptr;
+Dialogs* installedDialogs = nullptr;
 }
 
-void SetDialogs(NxDialogs* dialogs) { installedDialogs = dialogs; }
+void SetDialogs(Dialogs* dialogs) { installedDialogs = dialogs; }
 
-NxDialogs* Dialogs() { return installedDialogs; }
+Dialogs* InstalledDialogs() { return installedDialogs; }
 
-String askForFile(const String& title, const String& filter, bool save, const String& path) {
-    return installedDialogs ? installedDialogs->askForFile(title, filter, save, path) : String();
+String AskForFile(const String& title, const String& filter, bool save, const String& path) {
+    return installedDialogs ? installedDialogs->AskForFile(title, filter, save, path) : String();
 }
 
-bool askOkCancel(const String& title, const String& text, bool serious) {
-    return installedDialogs && installedDialogs->askOkCancel(title, text, serious);
+bool AskOkCancel(const String& title, const String& text, bool serious) {
+    return installedDialogs && installedDialogs->AskOkCancel(title, text, serious);
 }
 
-void showNotice(const String& title, const String& text, bool serious) {
-    if (installedDialogs) installedDialogs->showNotice(title, text, serious);
+void ShowNotice(const String& title, const String& text, bool serious) {
+    if (installedDialogs) installedDialogs->ShowNotice(title, text, serious);
 }
 
-int askYesNoCancel(const String& title, const String& text, bool serious) {
-    return installedDialogs ? installedDialogs->askYesNoCancel(title, text, serious) : -1;
+int AskYesNoCancel(const String& title, const String& text, bool serious) {
+    return installedDialogs ? installedDialogs->AskYesNoCancel(title, text, serious) : -1;
 }
 
-String askForFolder(const String& title, const String& path) {
-    return installedDialogs ? installedDialogs->askForFolder(title, path) : String();
+String AskForFolder(const String& title, const String& path) {
+    return installedDialogs ? installedDialogs->AskForFolder(title, path) : String();
 }
 
-int pickColour() { return installedDialogs ? installedDialogs->pickColour() : -1; }
+int PickColour() { return installedDialogs ? installedDialogs->PickColour() : -1; }
 
-void openInShell(const String& url) {
-    if (installedDialogs) installedDialogs->openInShell(url);
+void OpenInShell(const String& url) {
+    if (installedDialogs) installedDialogs->OpenInShell(url);
 }

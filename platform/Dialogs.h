@@ -3,29 +3,29 @@
 
 #include "platform/String.h"
 
-class NxDialogs {
+class Dialogs {
 public:
-    virtual ~NxDialogs() = default;
+    virtual ~Dialogs() = default;
     // The chosen file's path, or "" when cancelled or refused.
-    virtual String askForFile(const String& title, const String& filter, bool save, const String& path) = 0;
-    virtual bool askOkCancel(const String& title, const String& text, bool serious) = 0;  // true only for OK
-    virtual void showNotice(const String& title, const String& text, bool serious) = 0;
-    virtual int askYesNoCancel(const String& title, const String& text, bool serious) = 0;  // 1, 0, -1
-    virtual String askForFolder(const String& title, const String& path) = 0;  // "" when cancelled
-    virtual int pickColour() = 0;                                              // 0x00BBGGRR or -1
-    virtual void openInShell(const String& url) = 0;
+    virtual String AskForFile(const String& title, const String& filter, bool save, const String& path) = 0;
+    virtual bool AskOkCancel(const String& title, const String& text, bool serious) = 0;  // true only for OK
+    virtual void ShowNotice(const String& title, const String& text, bool serious) = 0;
+    virtual int AskYesNoCancel(const String& title, const String& text, bool serious) = 0;  // 1, 0, -1
+    virtual String AskForFolder(const String& title, const String& path) = 0;  // "" when cancelled
+    virtual int PickColour() = 0;                                              // 0x00BBGGRR or -1
+    virtual void OpenInShell(const String& url) = 0;
 };
 
 // The requesters the application uses; none installed makes every question answer "cancelled".
-void SetDialogs(NxDialogs* dialogs);
-NxDialogs* Dialogs();
+void SetDialogs(Dialogs* dialogs);
+Dialogs* InstalledDialogs();
 
 // "filter" lists entries "Description:ext,ext" separated by ";", e.g. "SongData:dat"; "path" gives the
 // initial folder and file name, e.g. "data/songs/" (relative to the working directory).
-String askForFile(const String& title, const String& filter, bool save, const String& path);
-bool askOkCancel(const String& title, const String& text, bool serious);
-void showNotice(const String& title, const String& text, bool serious);
-int askYesNoCancel(const String& title, const String& text, bool serious);
-String askForFolder(const String& title, const String& path);
-int pickColour();
-void openInShell(const String& url);
+String AskForFile(const String& title, const String& filter, bool save, const String& path);
+bool AskOkCancel(const String& title, const String& text, bool serious);
+void ShowNotice(const String& title, const String& text, bool serious);
+int AskYesNoCancel(const String& title, const String& text, bool serious);
+String AskForFolder(const String& title, const String& path);
+int PickColour();
+void OpenInShell(const String& url);

@@ -22,9 +22,9 @@ void SyncFolderOf(const std::string& path) {
 
 }  // namespace
 
-bool replaceFile(const String& replacement, const String& target) {
-    String from = toNativePath(replacement);
-    String to = toNativePath(target);
+bool ReplaceFile(const String& replacement, const String& target) {
+    String from = ToNativePath(replacement);
+    String to = ToNativePath(target);
     if (from.empty() || to.empty()) return false;
     std::string nativeTarget = EncodeFileName(to);
     if (std::rename(EncodeFileName(from).c_str(), nativeTarget.c_str()) != 0) return false;
@@ -32,7 +32,7 @@ bool replaceFile(const String& replacement, const String& target) {
     return true;
 }
 
-bool removeFile(const String& path) {
-    String native = toNativePath(path);
+bool RemoveFile(const String& path) {
+    String native = ToNativePath(path);
     return !native.empty() && std::remove(EncodeFileName(native).c_str()) == 0;
 }

@@ -5,7 +5,7 @@
 
 // Renames `replacement` over `target` (both in the same folder; scheme or plain paths), then syncs the
 // folder so the new name survives a crash. false, with the target untouched, when the rename fails.
-bool replaceFile(const String& replacement, const String& target);
+bool ReplaceFile(const String& replacement, const String& target);
 
 // Deletes the file; false when it cannot be deleted (or does not exist).
-bool removeFile(const String& path);
+bool RemoveFile(const String& path);

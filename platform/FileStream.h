@@ -8,41 +8,41 @@
 
 #include "platform/String.h"
 
-class c_FileStream;
+class FileStream;
 
 // Thrown when a stream accepts no more bytes.
-class c_StreamError : public std::runtime_error {
+class StreamError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
-class c_StreamWriteError : public c_StreamError {
+class StreamWriteError : public StreamError {
 public:
-    explicit c_StreamWriteError(c_FileStream* stream) : c_StreamError("stream write error"), stream(stream) {}
-    c_FileStream* stream;
+    explicit StreamWriteError(FileStream* stream) : StreamError("stream write error"), stream(stream) {}
+    FileStream* stream;
 };
 
 // A byte stream over an open file. Reads and writes may follow each other in any order. Once closed, every
 // operation acts on no file: read and write return 0.
-class c_FileStream {
+class FileStream {
 public:
-    explicit c_FileStream(std::FILE* file);  // takes ownership; measures the file and starts at position 0
-    ~c_FileStream();
-    c_FileStream(const c_FileStream&) = delete;
-    c_FileStream& operator=(const c_FileStream&) = delete;
+    explicit FileStream(std::FILE* file);  // takes ownership; measures the file and starts at position 0
+    ~FileStream();
+    FileStream(const FileStream&) = delete;
+    FileStream& operator=(const FileStream&) = delete;
 
-    int read(void* buffer, int offset, int count);         // bytes read
-    int write(const void* buffer, int offset, int count);  // bytes written (possibly only buffered so far)
-    int seek(int position);                                // the new position, in bytes from the start
-    int position() const { return position_; }
-    int length() const { return length_; }
-    int endOfStream() const;  // 1 at the end, 0 before it, -1 once closed
-    bool close();             // false when buffered bytes could not be written
-    bool flush();             // hands buffered bytes to the system; false when they could not be written
-    bool flushToDisk();       // flushes and syncs; false when the data may not have reached the disk
+    int Read(void* buffer, int offset, int count);         // bytes read
+    int Write(const void* buffer, int offset, int count);  // bytes written (possibly only buffered so far)
+    int Seek(int position);                                // the new position, in bytes from the start
+    int Position() const { return position_; }
+    int Length() const { return length_; }
+    int EndOfStream() const;  // 1 at the end, 0 before it, -1 once closed
+    bool Close();             // false when buffered bytes could not be written
+    bool Flush();             // hands buffered bytes to the system; false when they could not be written
+    bool FlushToDisk();       // flushes and syncs; false when the data may not have reached the disk
 
 private:
     enum class LastAccess { None, Read, Write };
-    void prepareFor(LastAccess access);
+    void PrepareFor(LastAccess access);
 
     std::FILE* file_;
     int position_ = 0;
@@ -52,8 +52,8 @@ private:
 
 // Modes: "r" read, "w" create or truncate, "u" read and write (created if missing), "a" read and write from
 // the end (created if missing). None when the file cannot be opened or the mode is unknown.
-std::unique_ptr<c_FileStream> openFileStream(const String& path, std::string_view mode);
+std::unique_ptr<FileStream> OpenFileStream(const String& path, std::string_view mode);
 
-// Writes the text in "utf8" or "ascii" and flushes it to the file; throws c_StreamWriteError when the stream
+// Writes the text in "utf8" or "ascii" and flushes it to the file; throws StreamWriteError when the stream
 // stops accepting bytes. Any other encoding is a runtime error.
-void writeText(c_FileStream& stream, std::u16string_view text, std::string_view encoding = "utf8");
+void WriteText(FileStream& stream, std::u16string_view text, std::string_view encoding = "utf8");

@@ -5,11 +5,11 @@
 class LoopHost {
 public:
     virtual ~LoopHost() = default;
-    virtual double now() = 0;
-    virtual void sleepMilliseconds(int ms) = 0;
-    virtual void renderAndSwap() = 0;
-    virtual void pollEvents() = 0;
-    virtual void runUpdate() = 0;
+    virtual double Now() = 0;
+    virtual void SleepMilliseconds(int ms) = 0;
+    virtual void RenderAndSwap() = 0;
+    virtual void PollEvents() = 0;
+    virtual void RunUpdate() = 0;
 };
 
 constexpr int kMaxUpdatesPerPass = 4;
@@ -18,7 +18,7 @@ constexpr int kMaxUpdatesPerPass = 4;
 class FrameScheduler {
 public:
     // Stores the frequency and drops the schedule; the next pass schedules from the current time.
-    void setUpdateFrequency(int hz);
+    void SetUpdateFrequency(int hz);
 
     // Render, sleep until the next scheduled Update, poll events, then the Updates that are due:
     //
@@ -29,10 +29,10 @@ public:
     //
     // An Update that changes the frequency ends the pass's catch-up.
     // Returns the number of Updates run.
-    int runPass(LoopHost& host);
+    int RunPass(LoopHost& host);
 
-    int updateFrequency() const { return updateFrequency_; }
-    double nextUpdateTime() const { return nextUpdateTime_; }
+    int UpdateFrequency() const { return updateFrequency_; }
+    double NextUpdateTime() const { return nextUpdateTime_; }
 
 private:
     int updateFrequency_ = 0;

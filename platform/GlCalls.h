@@ -31,41 +31,41 @@ struct PixelImage {
     std::vector<uint8_t> pixels;
 };
 
-class NxGlCalls {
+class GlCalls {
 public:
-    virtual ~NxGlCalls() = default;
+    virtual ~GlCalls() = default;
 
     // Host services.
-    virtual int contextGeneration() = 0;  // 0 while no GL context exists
-    virtual void windowSize(int& width, int& height) = 0;
-    virtual void framebufferSize(int& width, int& height) = 0;
-    virtual bool loadImageData(const String& path, PixelImage& image) = 0;  // false: no file or undecodable
+    virtual int ContextGeneration() = 0;  // 0 while no GL context exists
+    virtual void WindowSize(int& width, int& height) = 0;
+    virtual void FramebufferSize(int& width, int& height) = 0;
+    virtual bool LoadImageData(const String& path, PixelImage& image) = 0;  // false: no file or undecodable
 
     // Frame set-up: projection identity then glOrtho(left, right, bottom, top, -1, 1); model-view identity.
-    virtual void viewport(int x, int y, int width, int height) = 0;
-    virtual void orthoProjection(double left, double right, double bottom, double top) = 0;
+    virtual void Viewport(int x, int y, int width, int height) = 0;
+    virtual void OrthoProjection(double left, double right, double bottom, double top) = 0;
     // Enables the vertex, texture-coordinate and colour client arrays over `vertices` with a stride of 20.
-    virtual void vertexArrays(const GlVertex* vertices) = 0;
+    virtual void VertexArrays(const GlVertex* vertices) = 0;
 
-    virtual void enable(GlCapability capability) = 0;
-    virtual void disable(GlCapability capability) = 0;
-    virtual void blendFunc(GlBlendFactor source, GlBlendFactor destination) = 0;
-    virtual void scissor(int x, int y, int width, int height) = 0;
-    virtual void clearColor(float r, float g, float b, float a) = 0;  // 0..1 each
-    virtual void clear() = 0;                                         // the colour buffer
+    virtual void Enable(GlCapability capability) = 0;
+    virtual void Disable(GlCapability capability) = 0;
+    virtual void BlendFunc(GlBlendFactor source, GlBlendFactor destination) = 0;
+    virtual void Scissor(int x, int y, int width, int height) = 0;
+    virtual void ClearColor(float r, float g, float b, float a) = 0;  // 0..1 each
+    virtual void Clear() = 0;                                         // the colour buffer
 
-    virtual void drawArrays(GlPrimitive primitive, int first, int count) = 0;
+    virtual void DrawArrays(GlPrimitive primitive, int first, int count) = 0;
     // glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, indices).
-    virtual void drawTriangleElements(int indexCount, const uint16_t* indices) = 0;
+    virtual void DrawTriangleElements(int indexCount, const uint16_t* indices) = 0;
 
-    virtual unsigned genTexture() = 0;
-    virtual void bindTexture(unsigned texture) = 0;
-    virtual void deleteTexture(unsigned texture) = 0;
+    virtual unsigned GenTexture() = 0;
+    virtual void BindTexture(unsigned texture) = 0;
+    virtual void DeleteTexture(unsigned texture) = 0;
     // Nearest filtering both ways, clamp to edge on both axes.
-    virtual void textureParametersNearestClamp() = 0;
+    virtual void TextureParametersNearestClamp() = 0;
     // glTexImage2D with `format` as internal and external format, unsigned bytes, no data.
-    virtual void texImage2D(int width, int height, GlPixelFormat format) = 0;
-    virtual unsigned getError() = 0;  // 0 = no error
-    virtual void pixelStoreUnpackAlignment(int alignment) = 0;
-    virtual void texSubImage2D(int width, int height, GlPixelFormat format, const uint8_t* pixels) = 0;
+    virtual void TexImage2D(int width, int height, GlPixelFormat format) = 0;
+    virtual unsigned GetError() = 0;  // 0 = no error
+    virtual void PixelStoreUnpackAlignment(int alignment) = 0;
+    virtual void TexSubImage2D(int width, int height, GlPixelFormat format, const uint8_t* pixels) = 0;
 };

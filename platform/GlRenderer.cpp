@@ -39,38 +39,38 @@ int NextPowerOfTwo(int size) {
     return power;
 }
 
-c_GlSurface::~c_GlSurface() {
+GlSurface::~GlSurface() {
     // A texture of an older context went with that context; only a current one is ours to delete.
-    if (generation > 0 && generation == gl_->contextGeneration()) gl_->deleteTexture(texture);
+    if (generation > 0 && generation == gl_->ContextGeneration()) gl_->DeleteTexture(texture);
 }
 
-c_GlRenderer::c_GlRenderer(std::shared_ptr<NxGlCalls> gl) : gl_(std::move(gl)) { gl_->windowSize(width_, height_); }
+GlRenderer::GlRenderer(std::shared_ptr<GlCalls> gl) : gl_(std::move(gl)) { gl_->WindowSize(width_, height_); }
 
-int c_GlRenderer::beginFrame() {
-    gl_->windowSize(width_, height_);
+int GlRenderer::BeginFrame() {
+    gl_->WindowSize(width_, height_);
     int framebufferWidth = 0, framebufferHeight = 0;
-    gl_->framebufferSize(framebufferWidth, framebufferHeight);
-    gl_->viewport(0, 0, framebufferWidth, framebufferHeight);
+    gl_->FramebufferSize(framebufferWidth, framebufferHeight);
+    gl_->Viewport(0, 0, framebufferWidth, framebufferHeight);
     // One unit is one window pixel, y grows downwards.
-    gl_->orthoProjection(0, width_, height_, 0);
-    gl_->vertexArrays(vertices_.data());
-    gl_->enable(GlCapability::Blend);
-    gl_->blendFunc(GlBlendFactor::One, GlBlendFactor::OneMinusSourceAlpha);
-    gl_->disable(GlCapability::Texture2D);
-    emptyBatch();
+    gl_->OrthoProjection(0, width_, height_, 0);
+    gl_->VertexArrays(vertices_.data());
+    gl_->Enable(GlCapability::Blend);
+    gl_->BlendFunc(GlBlendFactor::One, GlBlendFactor::OneMinusSourceAlpha);
+    gl_->Disable(GlCapability::Texture2D);
+    EmptyBatch();
     return 1;
 }
 
-void c_GlRenderer::endFrame() { flush(); }
+void GlRenderer::EndFrame() { flush(); }
 
-std::shared_ptr<NxSurface> c_GlRenderer::loadSurface(const String& path) {
+std::shared_ptr<Surface> GlRenderer::LoadSurface(const String& path) {
     PixelImage image;
-    if (!gl_->loadImageData(path, image)) return nullptr;
+    if (!gl_->LoadImageData(path, image)) return nullptr;
     if (image.depth < 1 || image.depth > 4 || image.width < 1 || image.height < 1) return nullptr;
     const size_t pixelCount = static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
     if (image.pixels.size() < pixelCount * static_cast<size_t>(image.depth)) return nullptr;
 
-    auto surface = std::make_shared<c_GlSurface>(gl_);
+    auto surface = std::make_shared<GlSurface>(gl_);
     surface->width = image.width;
     surface->height = image.height;
     surface->depth = image.depth;
@@ -88,94 +88,94 @@ std::shared_ptr<NxSurface> c_GlRenderer::loadSurface(const String& path) {
             for (int c = 0; c < colourBytes; ++c) pixel[c] = static_cast<uint8_t>(pixel[c] * alpha / 255);
         }
     }
-    bindSurface(*surface);
+    BindSurface(*surface);
     return surface;
 }
 
-void c_GlRenderer::bindSurface(c_GlSurface& surface) {
-    const int generation = gl_->contextGeneration();
+void GlRenderer::BindSurface(GlSurface& surface) {
+    const int generation = gl_->ContextGeneration();
     if (generation == 0) return;
     if (surface.generation == generation) {
-        gl_->bindTexture(surface.texture);
+        gl_->BindTexture(surface.texture);
         return;
     }
     surface.generation = generation;
-    surface.texture = gl_->genTexture();
-    gl_->bindTexture(surface.texture);
-    gl_->textureParametersNearestClamp();
+    surface.texture = gl_->GenTexture();
+    gl_->BindTexture(surface.texture);
+    gl_->TextureParametersNearestClamp();
     int textureWidth = surface.width;
     int textureHeight = surface.height;
-    gl_->texImage2D(textureWidth, textureHeight, surface.format);
-    if (gl_->getError() != 0) {
+    gl_->TexImage2D(textureWidth, textureHeight, surface.format);
+    if (gl_->GetError() != 0) {
         // Drivers without non-power-of-two textures: a larger texture, sampled only in its used corner.
         textureWidth = NextPowerOfTwo(surface.width);
         textureHeight = NextPowerOfTwo(surface.height);
-        gl_->texImage2D(textureWidth, textureHeight, surface.format);
+        gl_->TexImage2D(textureWidth, textureHeight, surface.format);
     }
     surface.uScale = 1.0f / static_cast<float>(textureWidth);
     surface.vScale = 1.0f / static_cast<float>(textureHeight);
-    gl_->pixelStoreUnpackAlignment(1);
-    gl_->texSubImage2D(surface.width, surface.height, surface.format, surface.pixels.data());
+    gl_->PixelStoreUnpackAlignment(1);
+    gl_->TexSubImage2D(surface.width, surface.height, surface.format, surface.pixels.data());
 }
 
-void c_GlRenderer::clearScreen(float r, float g, float b) {
-    emptyBatch();  // whatever was queued would be cleared away anyway
-    gl_->clearColor(r / 255, g / 255, b / 255, 1);
-    gl_->clear();
+void GlRenderer::ClearScreen(float r, float g, float b) {
+    EmptyBatch();  // whatever was queued would be cleared away anyway
+    gl_->ClearColor(r / 255, g / 255, b / 255, 1);
+    gl_->Clear();
 }
 
-void c_GlRenderer::setAlpha(float a) {
+void GlRenderer::SetAlpha(float a) {
     alpha_ = a;
     packedColour_ = PackColour(red_, green_, blue_, alpha_);
 }
 
-void c_GlRenderer::setColor(float r, float g, float b) {
+void GlRenderer::SetColor(float r, float g, float b) {
     red_ = r;
     green_ = g;
     blue_ = b;
     packedColour_ = PackColour(red_, green_, blue_, alpha_);
 }
 
-void c_GlRenderer::setBlend(int mode) {
+void GlRenderer::SetBlend(int mode) {
     flush();
-    gl_->blendFunc(GlBlendFactor::One, mode == 1 ? GlBlendFactor::One : GlBlendFactor::OneMinusSourceAlpha);
+    gl_->BlendFunc(GlBlendFactor::One, mode == 1 ? GlBlendFactor::One : GlBlendFactor::OneMinusSourceAlpha);
 }
 
-void c_GlRenderer::setScissor(int x, int y, int w, int h) {
+void GlRenderer::SetScissor(int x, int y, int w, int h) {
     flush();
     if (x == 0 && y == 0 && w == width_ && h == height_) {
-        gl_->disable(GlCapability::ScissorTest);
+        gl_->Disable(GlCapability::ScissorTest);
         return;
     }
-    gl_->enable(GlCapability::ScissorTest);
-    gl_->scissor(x, height_ - y - h, w, h);  // OpenGL counts y from the bottom
+    gl_->Enable(GlCapability::ScissorTest);
+    gl_->Scissor(x, height_ - y - h, w, h);  // OpenGL counts y from the bottom
 }
 
-void c_GlRenderer::setTransform(float ix, float iy, float jx, float jy, float tx, float ty) {
+void GlRenderer::SetTransform(float ix, float iy, float jx, float jy, float tx, float ty) {
     transform_ = {ix, iy, jx, jy, tx, ty};
     transformed_ = !(ix == 1 && iy == 0 && jx == 0 && jy == 1 && tx == 0 && ty == 0);
 }
 
-void c_GlRenderer::fillRect(float x, float y, float w, float h) { addQuad(nullptr, x, y, w, h, 0, 0, 0, 0); }
+void GlRenderer::FillRect(float x, float y, float w, float h) { AddQuad(nullptr, x, y, w, h, 0, 0, 0, 0); }
 
-void c_GlRenderer::drawSurface(NxSurface& surface, float x, float y) {
+void GlRenderer::DrawSurface(Surface& surface, float x, float y) {
     // Every surface this renderer is given was made by its loadSurface.
-    auto& glSurface = static_cast<c_GlSurface&>(surface);
+    auto& glSurface = static_cast<GlSurface&>(surface);
     const float w = static_cast<float>(surface.width);
     const float h = static_cast<float>(surface.height);
-    addQuad(&glSurface, x, y, w, h, 0, 0, w * glSurface.uScale, h * glSurface.vScale);
+    AddQuad(&glSurface, x, y, w, h, 0, 0, w * glSurface.uScale, h * glSurface.vScale);
 }
 
-void c_GlRenderer::drawSurfacePart(NxSurface& surface, float x, float y, float srcX, float srcY, float srcW,
+void GlRenderer::DrawSurfacePart(Surface& surface, float x, float y, float srcX, float srcY, float srcW,
                                    float srcH) {
-    auto& glSurface = static_cast<c_GlSurface&>(surface);
-    addQuad(&glSurface, x, y, srcW, srcH, srcX * glSurface.uScale, srcY * glSurface.vScale,
+    auto& glSurface = static_cast<GlSurface&>(surface);
+    AddQuad(&glSurface, x, y, srcW, srcH, srcX * glSurface.uScale, srcY * glSurface.vScale,
             (srcX + srcW) * glSurface.uScale, (srcY + srcH) * glSurface.vScale);
 }
 
-void c_GlRenderer::addQuad(c_GlSurface* surface, float x, float y, float w, float h, float u0, float v0, float u1,
+void GlRenderer::AddQuad(GlSurface* surface, float x, float y, float w, float h, float u0, float v0, float u1,
                            float v1) {
-    GlVertex* quad = admit(4, surface);
+    GlVertex* quad = Admit(4, surface);
     const float xs[4] = {x, x + w, x + w, x};
     const float ys[4] = {y, y, y + h, y + h};
     const float us[4] = {u0, u1, u1, u0};
@@ -196,7 +196,7 @@ void c_GlRenderer::addQuad(c_GlSurface* surface, float x, float y, float w, floa
     }
 }
 
-GlVertex* c_GlRenderer::admit(int count, c_GlSurface* surface) {
+GlVertex* GlRenderer::Admit(int count, GlSurface* surface) {
     if (primitiveSize_ != count || batchSurface_ != surface) {
         flush();
         primitiveSize_ = count;
@@ -209,37 +209,37 @@ GlVertex* c_GlRenderer::admit(int count, c_GlSurface* surface) {
     return first;
 }
 
-void c_GlRenderer::flush() {
+void GlRenderer::flush() {
     if (vertexCount_ == 0) return;
     const bool textured = batchSurface_ != nullptr;
     if (textured) {
-        gl_->enable(GlCapability::Texture2D);
-        bindSurface(*batchSurface_);
+        gl_->Enable(GlCapability::Texture2D);
+        BindSurface(*batchSurface_);
     }
     switch (primitiveSize_) {
         case 1:
-            gl_->drawArrays(GlPrimitive::Points, 0, vertexCount_);
+            gl_->DrawArrays(GlPrimitive::Points, 0, vertexCount_);
             break;
         case 2:
-            gl_->drawArrays(GlPrimitive::Lines, 0, vertexCount_);
+            gl_->DrawArrays(GlPrimitive::Lines, 0, vertexCount_);
             break;
         case 3:
-            gl_->drawArrays(GlPrimitive::Triangles, 0, vertexCount_);
+            gl_->DrawArrays(GlPrimitive::Triangles, 0, vertexCount_);
             break;
         case 4:
-            gl_->drawTriangleElements(vertexCount_ / 4 * 6, QuadIndices().data());
+            gl_->DrawTriangleElements(vertexCount_ / 4 * 6, QuadIndices().data());
             break;
         default:
             for (int start = 0; start + primitiveSize_ <= vertexCount_; start += primitiveSize_) {
-                gl_->drawArrays(GlPrimitive::TriangleFan, start, primitiveSize_);
+                gl_->DrawArrays(GlPrimitive::TriangleFan, start, primitiveSize_);
             }
             break;
     }
-    if (textured) gl_->disable(GlCapability::Texture2D);
+    if (textured) gl_->Disable(GlCapability::Texture2D);
     vertexCount_ = 0;
 }
 
-void c_GlRenderer::emptyBatch() {
+void GlRenderer::EmptyBatch() {
     vertexCount_ = 0;
     primitiveSize_ = 0;
     batchSurface_ = nullptr;

@@ -1,6 +1,6 @@
 // The 2D renderer over fixed-function OpenGL: drawing calls go into a vertex batch of at most 1024 vertices,
 // which reaches OpenGL as one draw call when the primitive or the texture changes, when it is full, or at the
-// end of the frame. Device-free: it speaks to OpenGL only through NxGlCalls.
+// end of the frame. Device-free: it speaks to OpenGL only through GlCalls.
 #pragma once
 
 #include <array>
@@ -29,12 +29,12 @@ int NextPowerOfTwo(int size);
 
 // Decoded pixels with their texture. The pixels stay after upload, so the texture can be made again for a
 // later GL context.
-class c_GlSurface : public NxSurface {
+class GlSurface : public Surface {
 public:
-    explicit c_GlSurface(std::shared_ptr<NxGlCalls> gl) : gl_(std::move(gl)) {}
-    ~c_GlSurface() override;
-    c_GlSurface(const c_GlSurface&) = delete;
-    c_GlSurface& operator=(const c_GlSurface&) = delete;
+    explicit GlSurface(std::shared_ptr<GlCalls> gl) : gl_(std::move(gl)) {}
+    ~GlSurface() override;
+    GlSurface(const GlSurface&) = delete;
+    GlSurface& operator=(const GlSurface&) = delete;
 
     std::vector<uint8_t> pixels;  // premultiplied by alpha
     int depth = 0;                // bytes per pixel, 1..4
@@ -45,42 +45,42 @@ public:
     float vScale = 1;  // 1 / texture height
 
 private:
-    std::shared_ptr<NxGlCalls> gl_;
+    std::shared_ptr<GlCalls> gl_;
 };
 
-class c_GlRenderer : public NxGraphics {
+class GlRenderer : public GraphicsDevice {
 public:
-    explicit c_GlRenderer(std::shared_ptr<NxGlCalls> gl);
+    explicit GlRenderer(std::shared_ptr<GlCalls> gl);
 
-    int width() override { return width_; }
-    int height() override { return height_; }
-    int beginFrame() override;
-    void endFrame() override;
-    std::shared_ptr<NxSurface> loadSurface(const String& path) override;
-    void clearScreen(float r, float g, float b) override;
-    void setAlpha(float a) override;
-    void setColor(float r, float g, float b) override;
-    void setBlend(int mode) override;
-    void setScissor(int x, int y, int w, int h) override;
-    void setTransform(float ix, float iy, float jx, float jy, float tx, float ty) override;
-    void fillRect(float x, float y, float w, float h) override;
-    void drawSurface(NxSurface& surface, float x, float y) override;
-    void drawSurfacePart(NxSurface& surface, float x, float y, float srcX, float srcY, float srcW, float srcH) override;
+    int Width() override { return width_; }
+    int Height() override { return height_; }
+    int BeginFrame() override;
+    void EndFrame() override;
+    std::shared_ptr<Surface> LoadSurface(const String& path) override;
+    void ClearScreen(float r, float g, float b) override;
+    void SetAlpha(float a) override;
+    void SetColor(float r, float g, float b) override;
+    void SetBlend(int mode) override;
+    void SetScissor(int x, int y, int w, int h) override;
+    void SetTransform(float ix, float iy, float jx, float jy, float tx, float ty) override;
+    void FillRect(float x, float y, float w, float h) override;
+    void DrawSurface(Surface& surface, float x, float y) override;
+    void DrawSurfacePart(Surface& surface, float x, float y, float srcX, float srcY, float srcW, float srcH) override;
 
     // Creates the surface's texture if it has none for the current context, else binds it.
-    void bindSurface(c_GlSurface& surface);
+    void BindSurface(GlSurface& surface);
 
-    int queuedVertices() const { return vertexCount_; }
+    int QueuedVertices() const { return vertexCount_; }
 
 private:
     // Makes room for one primitive of `count` vertices with `surface` (none = untextured), flushing as the
     // batch rules say, and returns the vertices to fill.
-    GlVertex* admit(int count, c_GlSurface* surface);
+    GlVertex* Admit(int count, GlSurface* surface);
     void flush();
-    void emptyBatch();
-    void addQuad(c_GlSurface* surface, float x, float y, float w, float h, float u0, float v0, float u1, float v1);
+    void EmptyBatch();
+    void AddQuad(GlSurface* surface, float x, float y, float w, float h, float u0, float v0, float u1, float v1);
 
-    std::shared_ptr<NxGlCalls> gl_;
+    std::shared_ptr<GlCalls> gl_;
     int width_ = 0;
     int height_ = 0;
     float red_ = 255, green_ = 255, blue_ = 255;
@@ -91,5 +91,5 @@ private:
     std::array<GlVertex, kBatchVertices> vertices_{};
     int primitiveSize_ = 0;  // 1 points, 2 lines, 3 triangles, 4 quads, 5 or more polygons; 0 = none yet
     int vertexCount_ = 0;
-    c_GlSurface* batchSurface_ = nullptr;
+    GlSurface* batchSurface_ = nullptr;
 };

@@ -8,30 +8,30 @@
 #include "platform/String.h"
 
 // Pixels of a loaded image, owned by the device that made its texture.
-class NxSurface {
+class Surface {
 public:
-    virtual ~NxSurface() = default;
+    virtual ~Surface() = default;
     int width = 0;
     int height = 0;
 };
 
-class NxGraphics {
+class GraphicsDevice {
 public:
-    virtual ~NxGraphics() = default;
-    virtual int width() = 0;
-    virtual int height() = 0;
-    virtual int beginFrame() = 0;
-    virtual void endFrame() = 0;
-    virtual std::shared_ptr<NxSurface> loadSurface(const String& path) = 0;  // none when it cannot be decoded
-    virtual void clearScreen(float r, float g, float b) = 0;
-    virtual void setAlpha(float a) = 0;
-    virtual void setColor(float r, float g, float b) = 0;
-    virtual void setBlend(int mode) = 0;
-    virtual void setScissor(int x, int y, int w, int h) = 0;
-    virtual void setTransform(float ix, float iy, float jx, float jy, float tx, float ty) = 0;
-    virtual void fillRect(float x, float y, float w, float h) = 0;
-    virtual void drawSurface(NxSurface& surface, float x, float y) = 0;
-    virtual void drawSurfacePart(NxSurface& surface, float x, float y, float srcX, float srcY, float srcW,
+    virtual ~GraphicsDevice() = default;
+    virtual int Width() = 0;
+    virtual int Height() = 0;
+    virtual int BeginFrame() = 0;
+    virtual void EndFrame() = 0;
+    virtual std::shared_ptr<Surface> LoadSurface(const String& path) = 0;  // none when it cannot be decoded
+    virtual void ClearScreen(float r, float g, float b) = 0;
+    virtual void SetAlpha(float a) = 0;
+    virtual void SetColor(float r, float g, float b) = 0;
+    virtual void SetBlend(int mode) = 0;
+    virtual void SetScissor(int x, int y, int w, int h) = 0;
+    virtual void SetTransform(float ix, float iy, float jx, float jy, float tx, float ty) = 0;
+    virtual void FillRect(float x, float y, float w, float h) = 0;
+    virtual void DrawSurface(Surface& surface, float x, float y) = 0;
+    virtual void DrawSurfacePart(Surface& surface, float x, float y, float srcX, float srcY, float srcW,
                                  float srcH) = 0;
 };
 
@@ -41,27 +41,27 @@ constexpr int kImagePadColumns = 2;
 constexpr int kImagePadRows = 4;
 constexpr int kImageWholeSurface = 65536;  // added by the loader
 
-struct c_Frame {
+struct ImageFrame {
     int x = 0, y = 0;  // the frame's top-left in the surface
 };
 
-class c_Image {
+class Image {
 public:
-    std::shared_ptr<NxSurface> surface;
+    std::shared_ptr<Surface> surface;
     int width = 0;
     int height = 0;
-    std::vector<c_Frame> frames;
+    std::vector<ImageFrame> frames;
     int flags = 0;
     float handleX = 0;
     float handleY = 0;
 };
 
 // The drawing state: what the application last set. The setters record here and pass on to the device.
-class c_Font;
-class c_GraphicsContext {
+class CellFont;
+class DrawState {
 public:
-    std::shared_ptr<c_Font> defaultFont;  // the fallback font, loaded by the first SetFont(none)
-    std::shared_ptr<c_Font> currentFont;  // the font DrawText uses; none draws no text
+    std::shared_ptr<CellFont> defaultFont;  // the fallback font, loaded by the first SetFont(none)
+    std::shared_ptr<CellFont> currentFont;  // the font DrawText uses; none draws no text
     int transformStackDepth = 0;
     float ix = 1, iy = 0, jx = 0, jy = 1, tx = 0, ty = 0;
     bool notIdentity = false;
@@ -73,24 +73,24 @@ public:
     std::vector<float> transformStack = std::vector<float>(192);
 };
 
-c_GraphicsContext& GraphicsContext();
+DrawState& GraphicsContext();
 // Back to the start state: no fonts, identity transform, white, alpha 1.
 void ResetGraphicsContext();
 
 // The device the drawing operations use; none makes them do nothing.
-void SetGraphicsDevice(NxGraphics* device);
-NxGraphics* GraphicsDevice();
+void SetGraphicsDevice(GraphicsDevice* device);
+GraphicsDevice* InstalledGraphics();
 
-void clearScreen(float r, float g, float b);        // 0..255 each
-void setDrawColor(float r, float g, float b);       // 0..255 each
-void setDrawAlpha(float a);                         // 0..1
-void setDrawBlend(int mode);                        // 0 alpha blending, 1 additive
-void fillRect(float x, float y, float w, float h);  // a negative size extends left or up from (x, y)
+void ClearScreen(float r, float g, float b);        // 0..255 each
+void SetDrawColor(float r, float g, float b);       // 0..255 each
+void SetDrawAlpha(float a);                         // 0..1
+void SetDrawBlend(int mode);                        // 0 alpha blending, 1 additive
+void FillRect(float x, float y, float w, float h);  // a negative size extends left or up from (x, y)
 // Draws one frame of the image at its natural size, its handle at (x, y). A missing frame draws nothing.
-void drawImageFrame(const c_Image& image, float x, float y, int frame);
+void DrawImageFrame(const Image& image, float x, float y, int frame);
 // Draws the rectangle (srcX, srcY, srcW, srcH) of the image's surface at its natural size, top-left at (x, y).
-void drawImagePart(const c_Image& image, float x, float y, int srcX, int srcY, int srcW, int srcH);
-std::shared_ptr<c_Image> loadImageFile(const String& path, int flags);  // none when it cannot be loaded
-void syncTransform();
+void DrawImagePart(const Image& image, float x, float y, int srcX, int srcY, int srcW, int srcH);
+std::shared_ptr<Image> LoadImageFile(const String& path, int flags);  // none when it cannot be loaded
+void SyncTransform();
 // Identity transform, white, alpha 1, alpha blending, scissor over the whole window. Run before every Render.
-void resetDrawState(int windowWidth, int windowHeight);
+void ResetDrawState(int windowWidth, int windowHeight);

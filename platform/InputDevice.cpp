@@ -10,69 +10,69 @@ bool IsQuitCode(int code) { return (code & ~16) == KeyCode::kQuitCode; }
 
 }  // namespace
 
-int c_InputDevice::keyHitCount(int code) const { return inRange(code) ? hitCount_[code] : 0; }
+int InputState::KeyHitCount(int code) const { return InRange(code) ? hitCount_[code] : 0; }
 
-bool c_InputDevice::keyIsDown(int code) const { return inRange(code) && keyDown_[code]; }
+bool InputState::KeyIsDown(int code) const { return InRange(code) && keyDown_[code]; }
 
-int c_InputDevice::buttonHitCount(int button) const {
-    return (button >= 0 && button <= 510) ? keyHitCount(button + 1) : 0;
+int InputState::ButtonHitCount(int button) const {
+    return (button >= 0 && button <= 510) ? KeyHitCount(button + 1) : 0;
 }
 
-int c_InputDevice::nextTypedChar() {
+int InputState::NextTypedChar() {
     if (charReadIndex_ == charCount_) return 0;
     return charQueue_[charReadIndex_++];
 }
 
-void c_InputDevice::queueHit(int code) {
+void InputState::QueueHit(int code) {
     if (hitQueueCount_ >= kHitQueueLength) return;  // held down but not counted
     hitCount_[code] += 1;
     hitQueue_[hitQueueCount_++] = code;
 }
 
-void c_InputDevice::keyPress(int code) {
-    if (!inRange(code)) return;
+void InputState::KeyPress(int code) {
+    if (!InRange(code)) return;
     if (keyDown_[code]) {
-        if (IsQuitCode(code)) endProgram();
+        if (IsQuitCode(code)) EndProgram();
         return;
     }
     keyDown_[code] = true;
-    queueHit(code);
+    QueueHit(code);
     if (code == KeyCode::kLeftButton || code == KeyCode::kLeftButtonMirror) {
         int mirror = code == KeyCode::kLeftButton ? KeyCode::kLeftButtonMirror : KeyCode::kLeftButton;
         keyDown_[mirror] = true;
-        queueHit(mirror);
+        QueueHit(mirror);
     } else if (IsQuitCode(code)) {
-        endProgram();
+        EndProgram();
     }
 }
 
-void c_InputDevice::keyRelease(int code) {
-    if (!inRange(code) || !keyDown_[code]) return;
+void InputState::KeyRelease(int code) {
+    if (!InRange(code) || !keyDown_[code]) return;
     keyDown_[code] = false;
     if (code == KeyCode::kLeftButton) keyDown_[KeyCode::kLeftButtonMirror] = false;
     if (code == KeyCode::kLeftButtonMirror) keyDown_[KeyCode::kLeftButton] = false;
 }
 
-void c_InputDevice::typedChar(int code) {
+void InputState::TypedChar(int code) {
     if (charCount_ < kCharQueueLength) charQueue_[charCount_++] = code;
 }
 
-void c_InputDevice::pointerMoved(float x, float y) {
+void InputState::PointerMoved(float x, float y) {
     pointerX_ = x;
     pointerY_ = y;
 }
 
-void c_InputDevice::endUpdate() {
+void InputState::EndUpdate() {
     for (int i = 0; i < hitQueueCount_; ++i) hitCount_[hitQueue_[i]] = 0;
     hitQueueCount_ = 0;
     charReadIndex_ = 0;
     charCount_ = 0;
 }
 
-void c_InputDevice::reset() { *this = c_InputDevice(); }
+void InputState::reset() { *this = InputState(); }
 
-c_InputDevice& Input() {
-    static c_InputDevice input;
+InputState& Input() {
+    static InputState input;
     return input;
 }
 

@@ -38,27 +38,27 @@ constexpr int kHitQueueLength = 33;
 constexpr int kCharQueueLength = 32;
 constexpr int kTypedCharBit = 65536;  // typed characters of the editing keys carry this bit
 
-class c_InputDevice {
+class InputState {
 public:
     // Reads; any code outside 1..511 reads as 0 / false.
-    int keyHitCount(int code) const;
-    bool keyIsDown(int code) const;
-    int buttonHitCount(int button) const;  // button 0 is the left button (key code 1)
-    float pointerX() const { return pointerX_; }
-    float pointerY() const { return pointerY_; }
-    int nextTypedChar();  // 0 when every character queued since the last Update has been handed out
+    int KeyHitCount(int code) const;
+    bool KeyIsDown(int code) const;
+    int ButtonHitCount(int button) const;  // button 0 is the left button (key code 1)
+    float PointerX() const { return pointerX_; }
+    float PointerY() const { return pointerY_; }
+    int NextTypedChar();  // 0 when every character queued since the last Update has been handed out
 
     // Events, delivered by the host.
-    void keyPress(int code);
-    void keyRelease(int code);
-    void typedChar(int code);
-    void pointerMoved(float x, float y);
-    void endUpdate();  // clears hits and typed characters
+    void KeyPress(int code);
+    void KeyRelease(int code);
+    void TypedChar(int code);
+    void PointerMoved(float x, float y);
+    void EndUpdate();  // clears hits and typed characters
     void reset();      // all keys up, nothing queued, pointer at (0, 0)
 
 private:
-    void queueHit(int code);
-    static bool inRange(int code) { return code >= 1 && code < kKeyCodeCount; }
+    void QueueHit(int code);
+    static bool InRange(int code) { return code >= 1 && code < kKeyCodeCount; }
 
     std::array<bool, kKeyCodeCount> keyDown_{};
     std::array<int, kKeyCodeCount> hitCount_{};
@@ -72,7 +72,7 @@ private:
 };
 
 // The one input state of the program, created empty at start.
-c_InputDevice& Input();
+InputState& Input();
 
 // Program key code of a GLFW key code, or 0 for keys the program ignores. GLFW's digits and letters keep
 // their numbers; the rest come from a table (GLFW key numbers are fixed by its public header).

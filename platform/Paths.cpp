@@ -61,7 +61,7 @@ size_t ValidSequenceLength(std::string_view bytes) {
 
 }  // namespace
 
-String resolveDataPath(const String& path) {
+String ResolveDataPath(const String& path) {
     size_t colonSlash = path.find(u":/");
     if (colonSlash != String::npos && path.find(u'/') == colonSlash + 1) return path;
     if (StartsWith(path, u"./") || StartsWith(path, u"/")) return path;
@@ -90,7 +90,7 @@ void OverrideApplicationDirectory(const String& directory) {
     internalDirectory.clear();
 }
 
-String toNativePath(const String& path) {
+String ToNativePath(const String& path) {
     if (!StartsWith(path, u"kelvaron:")) return path;
     static constexpr std::u16string_view kData = u"kelvaron://data/";
     static constexpr std::u16string_view kInternal = u"kelvaron://internal/";
@@ -104,8 +104,8 @@ String toNativePath(const String& path) {
     return String();
 }
 
-std::FILE* openNativeFile(const String& path, const char* stdioMode) {
-    String native = toNativePath(path);
+std::FILE* OpenNativeFile(const String& path, const char* stdioMode) {
+    String native = ToNativePath(path);
     if (native.empty()) return nullptr;
     std::FILE* file = std::fopen(EncodeFileName(native).c_str(), stdioMode);
     if (!file) return nullptr;

@@ -12,15 +12,15 @@ constexpr char16_t kDataScheme[] = u"kelvaron://data/";
 
 // "songs/a.dat" → "kelvaron://data/songs/a.dat"; scheme paths, drive paths and paths starting with "./" or
 // "/" come back unchanged.
-String resolveDataPath(const String& path);
+String ResolveDataPath(const String& path);
 
 // The file-system path of a path; "" for a scheme path that names no folder. Plain paths come back
 // unchanged (a relative one is relative to the working directory).
-String toNativePath(const String& path);
+String ToNativePath(const String& path);
 
 // Maps the path and opens it with a stdio mode ("rb", "wb", "rb+", "wb+"); null when it cannot be opened
 // or names a folder.
-std::FILE* openNativeFile(const String& path, const char* stdioMode);
+std::FILE* OpenNativeFile(const String& path, const char* stdioMode);
 
 // The folder of the running executable, with "/" separators and no trailing "/".
 String ApplicationDirectory();

@@ -45,19 +45,19 @@ bool ReadDebugLine(char (&line)[256]) {
     return true;
 }
 
-void CrashHandler(int signalNumber) { raiseRuntimeError(SignalMessage(signalNumber)); }
+void CrashHandler(int signalNumber) { RaiseRuntimeError(SignalMessage(signalNumber)); }
 
 }  // namespace
 
-void printLine(std::u16string_view text) { printLine(std::string_view(EncodeUtf8(text))); }
+void PrintLine(std::u16string_view text) { PrintLine(std::string_view(EncodeUtf8(text))); }
 
-void printLine(std::string_view asciiText) {
+void PrintLine(std::string_view asciiText) {
     std::fwrite(asciiText.data(), 1, asciiText.size(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
 }
 
-void raiseRuntimeError(std::string_view message) {
+void RaiseRuntimeError(std::string_view message) {
     if (message.empty()) ExitProcess(0);
     std::fflush(stdout);
     for (;;) {
@@ -90,10 +90,10 @@ void raiseRuntimeError(std::string_view message) {
     }
 }
 
-void endProgram() { raiseRuntimeError({}); }
+void EndProgram() { RaiseRuntimeError({}); }
 
-void reportUncaughtException() {
-    printLine(std::string_view("Kelvaron Runtime Error : Uncaught Kelvaron Exception"));
+void ReportUncaughtException() {
+    PrintLine(std::string_view("Kelvaron Runtime Error : Uncaught Kelvaron Exception"));
     ExitProcess(-1);
 }
 

@@ -6,20 +6,20 @@
 #include "platform/String.h"
 
 // Writes the text as UTF-8 and a newline to standard output, then flushes.
-void printLine(std::u16string_view text);
-void printLine(std::string_view asciiText);
+void PrintLine(std::u16string_view text);
+void PrintLine(std::string_view asciiText);
 
 // Prints "Kelvaron Runtime Error : " + message and an empty line, then waits at the debug stop on standard
 // input: end of input exits with status -1, "q" exits with 0, "r"/"s"/"e"/"l" report the error again, "?" and
 // "@" lines are ignored, anything else is echoed between "????? " and " ?????" and exits with -1.
 // An empty message exits with status 0 at once. Never returns.
-[[noreturn]] void raiseRuntimeError(std::string_view message);
+[[noreturn]] void RaiseRuntimeError(std::string_view message);
 
 // Ends the program with exit status 0 and no output (the window's close button).
-[[noreturn]] void endProgram();
+[[noreturn]] void EndProgram();
 
 // "Kelvaron Runtime Error : Uncaught Kelvaron Exception", then exit status -1.
-[[noreturn]] void reportUncaughtException();
+[[noreturn]] void ReportUncaughtException();
 
 // The message of a crash signal: "Memory access violation", "Illegal instruction", "Floating point
 // exception" or "Unknown signal".

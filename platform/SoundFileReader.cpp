@@ -106,7 +106,7 @@ bool EndsWithIgnoringCase(const String& text, std::u16string_view suffix) {
 }
 
 std::optional<std::vector<uint8_t>> ReadWholeFile(const String& path) {
-    std::unique_ptr<std::FILE, FileCloser> file(openNativeFile(path, "rb"));
+    std::unique_ptr<std::FILE, FileCloser> file(OpenNativeFile(path, "rb"));
     if (!file) return std::nullopt;
     if (std::fseek(file.get(), 0, SEEK_END) != 0) return std::nullopt;
     long size = std::ftell(file.get());

@@ -70,8 +70,8 @@ String DecodeText(std::string_view bytes) {
     return WidenLatin1(bytes);
 }
 
-String loadTextFile(const String& path) {
-    std::unique_ptr<std::FILE, FileCloser> file(openNativeFile(resolveDataPath(path), "rb"));
+String LoadTextFile(const String& path) {
+    std::unique_ptr<std::FILE, FileCloser> file(OpenNativeFile(ResolveDataPath(path), "rb"));
     if (!file) return String();
     std::string bytes;
     char chunk[kReadChunkBytes];

@@ -3,11 +3,11 @@
 
 #include "platform/InputDevice.h"
 
-bool KeyHit(int code) { return Input().keyHitCount(code) != 0; }
+bool KeyHit(int code) { return Input().KeyHitCount(code) != 0; }
 
 bool Clicked(const Rect& area) {
-    const c_InputDevice& input = Input();
-    return input.buttonHitCount(0) != 0 && area.Contains(input.pointerX(), input.pointerY());
+    const InputState& input = Input();
+    return input.ButtonHitCount(0) != 0 && area.Contains(input.PointerX(), input.PointerY());
 }
 
 int HitButton(int x, int y, int code) { return Clicked(ButtonRect(x, y)) ? code : 0; }

@@ -57,17 +57,17 @@ constexpr Point kOrderEntrySpinner{385, 12};
 constexpr int kCellWidth = 11;
 constexpr int kLineHeight = 12;
 
-struct FillRect {
+struct FillArea {
     int x, y, width, height;  // a negative height extends upwards from y
 };
 
-constexpr FillRect kWholeWindow{0, 0, 640, 475};
-constexpr FillRect kHeaderBar{2, 0, 640, 14};
-constexpr FillRect kGridArea{2, 14, 380, 385};        // grid and order list
-constexpr FillRect kGridDivider{303, 14, 2, 387};     // between the grid and the order list
-constexpr FillRect kOrderHighlight{305, 14, 77, 12};  // the order list's top line: the current position
-constexpr FillRect kInstrumentNameFill{394, 122, 236, 18};
-constexpr FillRect kSongNameFill{4, 440, 385, 18};
+constexpr FillArea kWholeWindow{0, 0, 640, 475};
+constexpr FillArea kHeaderBar{2, 0, 640, 14};
+constexpr FillArea kGridArea{2, 14, 380, 385};        // grid and order list
+constexpr FillArea kGridDivider{303, 14, 2, 387};     // between the grid and the order list
+constexpr FillArea kOrderHighlight{305, 14, 77, 12};  // the order list's top line: the current position
+constexpr FillArea kInstrumentNameFill{394, 122, 236, 18};
+constexpr FillArea kSongNameFill{4, 440, 385, 18};
 
 // Header line: column titles and the status line share one text row.
 constexpr Point kHeaderText{0, -1};

@@ -12,8 +12,8 @@
 #include "app/screen/Font.h"
 #include "app/screen/Screen.h"
 
-std::shared_ptr<c_Font> appFont;
-std::shared_ptr<c_Image> buttonImage;
+std::shared_ptr<CellFont> appFont;
+std::shared_ptr<Image> buttonImage;
 
 void ResetApplicationState() {
     ResetSongModel();
@@ -24,14 +24,14 @@ void ResetApplicationState() {
     ResetScreenState();
 }
 
-int c_SoundEngine::Create() {
+int TrackerApp::Create() {
     appFont = LoadCellFont(u"tilufont.png", false);
     SetFont(appFont);
-    buttonImage = loadImageFile(u"button1.png", 0);
+    buttonImage = LoadImageFile(u"button1.png", 0);
     LoadWaveSet();
     FillEmptyColumns(song.columns);
     ResetUndoHistory();
-    if (ZRGame* host = CurrentHost()) host->setUpdateFrequency(kUpdatesPerSecond);
+    if (Host* host = CurrentHost()) host->SetUpdateFrequency(kUpdatesPerSecond);
     cursorColumn = 1;
     cursorLine = 1;
     song.orderList.fill(0);
@@ -136,7 +136,7 @@ void RunSpinners() {
     entry = Spinner(kOrderEntrySpinner.x, kOrderEntrySpinner.y, entry, 0, 255);
 }
 
-int c_SoundEngine::Update() {
+int TrackerApp::Update() {
     if (transportMode == TransportMode::Playing) {
         statusText = u"Playing...";
         PlayerTick();
@@ -159,7 +159,7 @@ int c_SoundEngine::Update() {
     return 0;
 }
 
-int c_SoundEngine::Render() {
+int TrackerApp::Render() {
     RenderScreen();
     return 0;
 }

@@ -8,9 +8,9 @@
 
 constexpr int kUpdatesPerSecond = 51;
 
-class c_Font;
+class CellFont;
 
-class c_SoundEngine : public c_App {
+class TrackerApp : public App {
 public:
     int Create() override;
     int Update() override;
@@ -18,8 +18,8 @@ public:
 };
 
 // Resources Create loads and keeps for the whole run; none when a file could not be loaded.
-extern std::shared_ptr<c_Font> appFont;
-extern std::shared_ptr<c_Image> buttonImage;
+extern std::shared_ptr<CellFont> appFont;
+extern std::shared_ptr<Image> buttonImage;
 
 // Start values of every module's state: song, shared state, undo history, voices, editor, screen.
 void ResetApplicationState();

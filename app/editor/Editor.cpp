@@ -68,7 +68,7 @@ void EditorUpdate() {
     MoveCursorColumn();
     MovePosition();
     MoveCursorLine();
-    const int typedChar = ApplyLayoutSwap(Input().nextTypedChar());
+    const int typedChar = ApplyLayoutSwap(Input().NextTypedChar());
     if (transportMode == TransportMode::Editing && !TextEntryActive() && OnVolumeColumn()) EnterVolume(typedChar);
     CopyAndPaste();
     if (!OnVolumeColumn()) EnterNote(typedChar);

@@ -24,8 +24,8 @@ extern TrackClipboard trackClipboard;
 // was started on.
 struct PreviewVoice {
     char16_t previewNote = 0;               // last previewed note character; 0 = none yet (counts as note code 0)
-    const c_Sound* previewWaveA = nullptr;  // main wave of the current instrument, none when absent
-    const c_Sound* previewWaveB = nullptr;  // companion wave, none for WAV 4..7
+    const Sound* previewWaveA = nullptr;  // main wave of the current instrument, none when absent
+    const Sound* previewWaveB = nullptr;  // companion wave, none for WAV 4..7
     float previewDetune = 0;                // PWM of the current instrument
     float envelope = 0;                     // decay accumulator 0..1; gain = 1 − envelope
     float pitchEnvelope = 0;                // envelope value captured for E2P

@@ -38,8 +38,8 @@ void SetRates(const PreviewVoice& voice) {
     const float pitchDrop = static_cast<float>(Field(InstrumentField::E2P)) * voice.pitchEnvelope;
     const float detune = static_cast<float>(voice.sweepDirection) * (voice.previewDetune / kDetuneDivisor);
     for (int channel = 1; channel <= kChannelCount; ++channel) {
-        setChannelSpeed(MainChannelOf(channel), base - pitchDrop);
-        setChannelSpeed(CompanionChannelOf(channel), base + detune - pitchDrop);
+        SetChannelSpeed(MainChannelOf(channel), base - pitchDrop);
+        SetChannelSpeed(CompanionChannelOf(channel), base + detune - pitchDrop);
     }
 }
 
@@ -66,7 +66,7 @@ void ResetPreview() {
 void PreviewStep() {
     PreviewVoice& voice = previewVoice;
     const float gain = StepEnvelope(voice);
-    for (int channel = 1; channel <= 2 * kChannelCount; ++channel) setChannelGain(channel, gain);
+    for (int channel = 1; channel <= 2 * kChannelCount; ++channel) SetChannelGain(channel, gain);
     if (Field(InstrumentField::E2P) != 0) voice.pitchEnvelope = voice.envelope;
     StepArpeggio(voice);
     StepSweep(SweepOf(Field(InstrumentField::SWPAMT)), voice.sweepCounter, voice.sweepDirection);

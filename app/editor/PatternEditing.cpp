@@ -92,10 +92,10 @@ void MovePosition() {
 //   upHeld:    1    2 .. 12   13   14
 //   moves:    hit     –       −1   −1
 void MoveCursorLine() {
-    const c_InputDevice& input = Input();
-    upHeld = input.keyIsDown(KeyCode::kUp) ? upHeld + 1 : 0;
+    const InputState& input = Input();
+    upHeld = input.KeyIsDown(KeyCode::kUp) ? upHeld + 1 : 0;
     if (upHeld > kHeldPassesBeforeRepeat) cursorLine -= 1;
-    downHeld = input.keyIsDown(KeyCode::kDown) ? downHeld + 1 : 0;
+    downHeld = input.KeyIsDown(KeyCode::kDown) ? downHeld + 1 : 0;
     if (downHeld > kHeldPassesBeforeRepeat) cursorLine += 1;
     if (KeyHit(KeyCode::kUp)) cursorLine -= 1;
     if (KeyHit(KeyCode::kDown)) cursorLine += 1;

@@ -21,7 +21,7 @@ void HoldStandby() {
 // Takes one typed character and appends it when it is a text character and the text is below `limit`.
 // Control codes (31 and below) are never appended; a text loaded longer than the limit only shrinks.
 void AppendTypedChar(String& text, size_t limit) {
-    const int ch = Input().nextTypedChar();
+    const int ch = Input().NextTypedChar();
     if (ch > 31 && text.size() < limit && IsTextChar(ch)) text.push_back(static_cast<char16_t>(ch));
 }
 

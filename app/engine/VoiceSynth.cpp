@@ -59,8 +59,8 @@ void SetVoiceRates(int k, const Voice& voice) {
     double base = NoteRate(exponent);
     double pitchDrop = static_cast<double>(Field(voice, InstrumentField::E2P)) * voice.pitchEnvelope;
     double detune = static_cast<double>(voice.detune / kDetuneDivisor) * voice.sweepDirection;
-    setChannelSpeed(MainChannelOf(k), static_cast<float>(base + voice.slideOffset - pitchDrop));
-    setChannelSpeed(CompanionChannelOf(k), static_cast<float>(base + voice.slideOffset + detune - pitchDrop));
+    SetChannelSpeed(MainChannelOf(k), static_cast<float>(base + voice.slideOffset - pitchDrop));
+    SetChannelSpeed(CompanionChannelOf(k), static_cast<float>(base + voice.slideOffset + detune - pitchDrop));
 }
 
 }  // namespace
@@ -85,23 +85,23 @@ void StepSweep(int sweep, int& counter, int& direction) {
     if (sweep == 0) direction = 1;
 }
 
-void TriggerVoice(const c_Sound* waveA, int n, int channel, bool looping, const c_Sound* waveB, float detune,
+void TriggerVoice(const Sound* waveA, int n, int channel, bool looping, const Sound* waveB, float detune,
                   int restart, float pitchOffset, int octave) {
     const int companion = CompanionChannelOf(channel);
     if (n == kNoteOffBase + 12 * octave) {
-        stopChannelSound(channel);
-        stopChannelSound(companion);
+        StopChannelSound(channel);
+        StopChannelSound(companion);
     }
     if (n >= kHighestNoteBound) return;
     float rate = NoteRate(n) + pitchOffset;
-    setChannelSpeed(channel, rate);
-    setChannelSpeed(companion, rate + detune / kDetuneDivisor);
+    SetChannelSpeed(channel, rate);
+    SetChannelSpeed(companion, rate + detune / kDetuneDivisor);
     if (restart <= 0) return;
-    stopChannelSound(channel);
-    stopChannelSound(companion);
+    StopChannelSound(channel);
+    StopChannelSound(companion);
     int flags = looping ? 1 : 0;
-    playOnChannel(waveA, channel, flags);
-    playOnChannel(waveB, companion, flags);
+    PlayOnChannel(waveA, channel, flags);
+    PlayOnChannel(waveB, companion, flags);
 }
 
 // Each step runs for voices 1..4 before the next step starts: the device sees all volumes, then all rates.
@@ -109,8 +109,8 @@ void SynthesisTick() {
     std::array<float, 4> gains{};
     for (int i = 0; i < 4; ++i) AdvanceEnvelope(voices[i], gains[i]);
     for (int k = 1; k <= 4; ++k) {
-        setChannelGain(MainChannelOf(k), gains[k - 1]);
-        setChannelGain(CompanionChannelOf(k), gains[k - 1]);
+        SetChannelGain(MainChannelOf(k), gains[k - 1]);
+        SetChannelGain(CompanionChannelOf(k), gains[k - 1]);
     }
     for (Voice& voice : voices) {
         if (Field(voice, InstrumentField::E2P) != 0) voice.pitchEnvelope = voice.envelope;

@@ -23,8 +23,8 @@ struct Voice {
     int sweepCounter = 0;
     int sweepDirection = 0;
     float detune = 0;
-    const c_Sound* waveA = nullptr;
-    const c_Sound* waveB = nullptr;
+    const Sound* waveA = nullptr;
+    const Sound* waveB = nullptr;
 };
 
 extern std::array<Voice, 4> voices;  // voice k at index k − 1
@@ -54,7 +54,7 @@ void StepSweep(int sweep, int& counter, int& direction);
 //   n = 104 + 12 × octave: stops both channels (the note-off "<");
 //   n ≥ 44: nothing more;
 //   otherwise sets both rates (companion + detune / 800), and when restart > 0 restarts both waves.
-void TriggerVoice(const c_Sound* waveA, int n, int channel, bool looping, const c_Sound* waveB, float detune,
+void TriggerVoice(const Sound* waveA, int n, int channel, bool looping, const Sound* waveB, float detune,
                   int restart, float pitchOffset, int octave);
 
 // The synthesis tick: envelope, volumes, envelope-to-pitch, arpeggio, sweep, slides, rates of channels 1..8.

@@ -3,7 +3,7 @@
 
 WaveSet waveSet;
 
-bool WavePairOf(int wav, const c_Sound*& waveA, const c_Sound*& waveB) {
+bool WavePairOf(int wav, const Sound*& waveA, const Sound*& waveB) {
     switch (wav) {
         case 1:
             waveA = waveSet.rampBWave.get();
@@ -39,16 +39,16 @@ bool WavePairOf(int wav, const c_Sound*& waveA, const c_Sound*& waveB) {
 }
 
 void LoadWaveSet() {
-    waveSet.rampWave = loadSoundFile(u"ramp_64.wav");
-    waveSet.rampBWave = loadSoundFile(u"ramp_b_64.wav");
-    waveSet.rampCWave = loadSoundFile(u"ramp_c_64.wav");
-    waveSet.sawWave = loadSoundFile(u"saw_64.wav");
-    waveSet.fx2bWave = loadSoundFile(u"fx2b.wav");
-    waveSet.triWave = loadSoundFile(u"tri_64.wav");
-    waveSet.noiseWave = loadSoundFile(u"hnoise.wav");
+    waveSet.rampWave = LoadSoundFile(u"ramp_64.wav");
+    waveSet.rampBWave = LoadSoundFile(u"ramp_b_64.wav");
+    waveSet.rampCWave = LoadSoundFile(u"ramp_c_64.wav");
+    waveSet.sawWave = LoadSoundFile(u"saw_64.wav");
+    waveSet.fx2bWave = LoadSoundFile(u"fx2b.wav");
+    waveSet.triWave = LoadSoundFile(u"tri_64.wav");
+    waveSet.noiseWave = LoadSoundFile(u"hnoise.wav");
 }
 
 // The order of the stops is part of what the device sees; see WaveSet.StopAllVoicesStopsTheEightChannels.
 void StopAllVoices() {
-    for (int channel : {1, 2, 3, 4, 6, 5, 8, 7}) stopChannelSound(channel);
+    for (int channel : {1, 2, 3, 4, 6, 5, 8, 7}) StopChannelSound(channel);
 }

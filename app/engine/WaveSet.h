@@ -7,13 +7,13 @@
 
 // Loaded once by Create; a wave that failed to load is null and stays so.
 struct WaveSet {
-    std::shared_ptr<c_Sound> rampWave;   // "ramp_64.wav"
-    std::shared_ptr<c_Sound> rampBWave;  // "ramp_b_64.wav"
-    std::shared_ptr<c_Sound> rampCWave;  // "ramp_c_64.wav"
-    std::shared_ptr<c_Sound> sawWave;    // "saw_64.wav"
-    std::shared_ptr<c_Sound> fx2bWave;   // "fx2b.wav"
-    std::shared_ptr<c_Sound> triWave;    // "tri_64.wav"
-    std::shared_ptr<c_Sound> noiseWave;  // "hnoise.wav"
+    std::shared_ptr<Sound> rampWave;   // "ramp_64.wav"
+    std::shared_ptr<Sound> rampBWave;  // "ramp_b_64.wav"
+    std::shared_ptr<Sound> rampCWave;  // "ramp_c_64.wav"
+    std::shared_ptr<Sound> sawWave;    // "saw_64.wav"
+    std::shared_ptr<Sound> fx2bWave;   // "fx2b.wav"
+    std::shared_ptr<Sound> triWave;    // "tri_64.wav"
+    std::shared_ptr<Sound> noiseWave;  // "hnoise.wav"
 };
 
 extern WaveSet waveSet;
@@ -24,7 +24,7 @@ constexpr int CompanionChannelOf(int voice) { return voice + 4; }
 
 // The main and companion waves of an instrument's WAV value 1..7. Returns false for any other value, which
 // leaves a voice's waves unchanged.
-bool WavePairOf(int wav, const c_Sound*& waveA, const c_Sound*& waveB);
+bool WavePairOf(int wav, const Sound*& waveA, const Sound*& waveB);
 
 // Loads the seven wave files in their fixed order; a wave that fails to load stays absent.
 void LoadWaveSet();

@@ -20,16 +20,16 @@ constexpr char16_t kRequesterFolder[] = u"data/songs/";
 // Writes the whole text to the temporary file and makes sure it reached the disk. Nothing escapes: a write
 // error is a failed save, not the end of the program.
 bool WriteWholeFile(const String& path, const String& text) {
-    auto stream = openFileStream(path, "w");
+    auto stream = OpenFileStream(path, "w");
     if (!stream) return false;
     bool written = false;
     try {
-        writeText(*stream, text, "utf8");
-        written = stream->flushToDisk();
-    } catch (const c_StreamError&) {
+        WriteText(*stream, text, "utf8");
+        written = stream->FlushToDisk();
+    } catch (const StreamError&) {
         written = false;
     }
-    return stream->close() && written;
+    return stream->Close() && written;
 }
 
 bool IsSongsFolderEnd(const String& path, size_t slash) {
@@ -62,25 +62,25 @@ String TemporarySavePath(const String& path) {
 bool WriteSongFile(const String& path, const Song& source) {
     String temporary = TemporarySavePath(path);
     if (temporary.empty()) return false;
-    if (WriteWholeFile(temporary, ComposeSongText(source)) && replaceFile(temporary, path)) return true;
-    removeFile(temporary);
+    if (WriteWholeFile(temporary, ComposeSongText(source)) && ReplaceFile(temporary, path)) return true;
+    RemoveFile(temporary);
     return false;
 }
 
 String SaveSong(const String& name) {
     if (name.empty()) return kStatusEnterName;
     // Asked on every save: the program does not look whether the file exists.
-    if (!askOkCancel(kConfirmTitle, kConfirmText, false)) return kStatusSaveCancelled;
+    if (!AskOkCancel(kConfirmTitle, kConfirmText, false)) return kStatusSaveCancelled;
     return WriteSongFile(kSongFolder + name, song) ? kStatusFileSaved : kStatusSavingFailed;
 }
 
 String LoadSong() {
-    String chosen = askForFile(kLoadTitle, kSongFilter, false, kRequesterFolder);
+    String chosen = AskForFile(kLoadTitle, kSongFilter, false, kRequesterFolder);
     songName = SongNameOfPath(chosen);
     if (chosen.empty()) return kStatusLoadingFailed;
     // The file the user chose is read, wherever it lies; a relative answer is relative to the working
     // directory, like the requester's folder, never to the data folder.
-    String text = loadTextFile(chosen.front() == u'/' ? chosen : u"./" + chosen);
+    String text = LoadTextFile(chosen.front() == u'/' ? chosen : u"./" + chosen);
     if (text.empty() || !ReadSongText(text, song)) return kStatusLoadingFailed;
     return kStatusFileLoaded;
 }

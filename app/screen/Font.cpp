@@ -1,8 +1,8 @@
 // Font loading and text drawing.
 #include "app/screen/Font.h"
 
-std::shared_ptr<c_Font> LoadCellFont(const String& path, bool padded) {
-    auto image = loadImageFile(path, 0);
+std::shared_ptr<CellFont> LoadCellFont(const String& path, bool padded) {
+    auto image = LoadImageFile(path, 0);
     if (!image) return nullptr;
     const int border = padded ? 1 : 0;
     const int cellWidth = image->width / kFontCellCount;
@@ -10,13 +10,13 @@ std::shared_ptr<c_Font> LoadCellFont(const String& path, bool padded) {
     // An image narrower than 96 cells of one pixel (plus borders) cannot be cut: the caller falls back.
     if (cellWidth - 2 * border < 1 || cellHeight - 2 * border < 1) return nullptr;
 
-    auto font = std::make_shared<c_Font>();
+    auto font = std::make_shared<CellFont>();
     font->pages.push_back(image);
     font->pageCount = 1;
     font->firstChar = kFontFirstChar;
     font->height = static_cast<float>(cellHeight - 2 * border);
     for (int i = 0; i < kFontCellCount; ++i) {
-        c_Glyph glyph;
+        Glyph glyph;
         glyph.page = 0;
         glyph.id = kFontFirstChar + i;
         glyph.x = border + cellWidth * i;
@@ -29,8 +29,8 @@ std::shared_ptr<c_Font> LoadCellFont(const String& path, bool padded) {
     return font;
 }
 
-void SetFont(std::shared_ptr<c_Font> font) {
-    c_GraphicsContext& context = GraphicsContext();
+void SetFont(std::shared_ptr<CellFont> font) {
+    DrawState& context = GraphicsContext();
     if (!font) {
         if (!context.defaultFont) context.defaultFont = LoadCellFont(u"tilu_font.png", true);
         font = context.defaultFont;
@@ -39,16 +39,16 @@ void SetFont(std::shared_ptr<c_Font> font) {
 }
 
 void DrawText(std::u16string_view text, int x, int y) {
-    const c_Font* font = GraphicsContext().currentFont.get();
+    const CellFont* font = GraphicsContext().currentFont.get();
     if (!font) return;
     int penX = x;
     for (char16_t code : text) {
         auto found = font->glyphs.find(code);
         if (found == font->glyphs.end()) continue;
-        const c_Glyph& glyph = found->second;
+        const Glyph& glyph = found->second;
         if (glyph.page < 0 || static_cast<size_t>(glyph.page) >= font->pages.size()) continue;
-        const c_Image& page = *font->pages[static_cast<size_t>(glyph.page)];
-        drawImagePart(page, static_cast<float>(penX + glyph.xOffset) - page.handleX,
+        const Image& page = *font->pages[static_cast<size_t>(glyph.page)];
+        DrawImagePart(page, static_cast<float>(penX + glyph.xOffset) - page.handleX,
                       static_cast<float>(y + glyph.yOffset) - page.handleY, glyph.x, glyph.y, glyph.width,
                       glyph.height);
         penX += glyph.advance;

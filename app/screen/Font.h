@@ -7,7 +7,7 @@
 
 #include "platform/Graphics.h"
 
-class c_Glyph {
+class Glyph {
 public:
     int page = 0;      // index into the font's pages
     int id = 0;        // the character code
@@ -20,22 +20,22 @@ public:
 constexpr int kFontFirstChar = 32;
 constexpr int kFontCellCount = 96;  // codes 32..127
 
-class c_Font {
+class CellFont {
 public:
-    std::vector<std::shared_ptr<c_Image>> pages;
+    std::vector<std::shared_ptr<Image>> pages;
     int pageCount = 0;
     int firstChar = 32;
     float height = 0;
-    std::map<int, c_Glyph> glyphs;
+    std::map<int, Glyph> glyphs;
 };
 
 // Loads a font image (with image flags 0) and cuts it into 96 cells of width (image width div 96) and the
 // image's height; a padded font leaves a one-pixel border around every cell. None when the image cannot be
 // loaded, or is too narrow or too low to hold a glyph of at least one pixel in every cell.
-std::shared_ptr<c_Font> LoadCellFont(const String& path, bool padded);
+std::shared_ptr<CellFont> LoadCellFont(const String& path, bool padded);
 
 // Makes the font current; none selects the fallback font, loading it the first time.
-void SetFont(std::shared_ptr<c_Font> font);
+void SetFont(std::shared_ptr<CellFont> font);
 
 // Draws the text with the current font, the first cell's top-left at (x, y). Code units without a glyph are
 // skipped and do not move the pen. Draws nothing while no font is current.

@@ -41,7 +41,7 @@ void DrawMeters() {
         if (level <= 1) level = kMeterFloor;
 
         SetColour(MeterColour(level));
-        fillRect(static_cast<float>(kMeterX[static_cast<size_t>(channel - 1)]), kMeterBaseY, kMeterWidth,
+        FillRect(static_cast<float>(kMeterX[static_cast<size_t>(channel - 1)]), kMeterBaseY, kMeterWidth,
                  static_cast<float>(-level));
     }
 }

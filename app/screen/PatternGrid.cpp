@@ -45,7 +45,7 @@ bool BuildOrderLine(String& line, int songPosition) {
 void DrawCursorBar() {
     if (transportMode != TransportMode::Editing) return;
     SetColour(kCursorBarColour);
-    fillRect(0, static_cast<float>(kLineHeight * cursorLine + 2), kCursorBarWidth, kLineHeight);
+    FillRect(0, static_cast<float>(kLineHeight * cursorLine + 2), kCursorBarWidth, kLineHeight);
 }
 
 // Cursor column c puts the block in cell 3c + 1 of grid line cursorLine − 1: the first character of a

@@ -16,9 +16,9 @@ namespace {
 
 String scratchLine;
 
-void Fill(const FillRect& rect, const Colour& colour) {
+void Fill(const FillArea& rect, const Colour& colour) {
     SetColour(colour);
-    fillRect(static_cast<float>(rect.x), static_cast<float>(rect.y), static_cast<float>(rect.width),
+    FillRect(static_cast<float>(rect.x), static_cast<float>(rect.y), static_cast<float>(rect.width),
              static_cast<float>(rect.height));
 }
 
@@ -145,7 +145,7 @@ void DrawSpinnerArrows() {
         kE2pSpinner,        kSpeedSpinner,  kLengthSpinner, kOrderEntrySpinner};
     SetColour(kWhiteColour);
     for (const Point& at : kArrows) {
-        drawImageFrame(*buttonImage, static_cast<float>(at.x), static_cast<float>(at.y), 0);
+        DrawImageFrame(*buttonImage, static_cast<float>(at.x), static_cast<float>(at.y), 0);
     }
 }
 
@@ -170,7 +170,7 @@ void DrawChannelRowAndSongName() {
 String& ScratchLine() { return scratchLine; }
 
 void RenderScreen() {
-    clearScreen(0, 0, 0);
+    ClearScreen(0, 0, 0);
     DrawBackground();
     DrawCommandLabels();
     DrawTextBoxes();

@@ -18,7 +18,7 @@ std::vector<ALuint>& DiscardedBuffers() {
 }
 
 // One OpenAL buffer, owned by the sample; its name goes to the discarded list when the sample dies.
-class AlSample : public NxSample {
+class AlSample : public AudioSample {
 public:
     explicit AlSample(ALuint buffer) : buffer(buffer) {}
     ~AlSample() override {
@@ -47,21 +47,21 @@ AlAudio::AlAudio() {
     if (!device_) device_ = alcOpenDevice("Generic Hardware");
     if (!device_) device_ = alcOpenDevice("Generic Software");
     if (!device_) {
-        printLine(std::string_view("OpenAl error: alcOpenDevice failed"));
+        PrintLine(std::string_view("OpenAl error: alcOpenDevice failed"));
     } else {
         context_ = alcCreateContext(device_, nullptr);
         if (!context_) {
-            printLine(std::string_view("OpenAl error: alcCreateContext failed"));
+            PrintLine(std::string_view("OpenAl error: alcCreateContext failed"));
         } else if (!alcMakeContextCurrent(context_)) {
-            printLine(std::string_view("OpenAl error: alcMakeContextCurrent failed"));
+            PrintLine(std::string_view("OpenAl error: alcMakeContextCurrent failed"));
         }
     }
-    finishStartup();
+    FinishStartup();
 }
 
-AlAudio::AlAudio(ALCdevice* device, ALCcontext* context) : device_(device), context_(context) { finishStartup(); }
+AlAudio::AlAudio(ALCdevice* device, ALCcontext* context) : device_(device), context_(context) { FinishStartup(); }
 
-void AlAudio::finishStartup() {
+void AlAudio::FinishStartup() {
     // No distance attenuation: a source's position only sets its direction.
     alDistanceModel(AL_NONE);
 }
@@ -76,10 +76,10 @@ AlAudio::~AlAudio() {
         channel.state = 0;
     }
     for (Channel& channel : channels_) channel.sample.reset();
-    deleteDiscardedBuffers();
+    DeleteDiscardedBuffers();
 }
 
-ALuint AlAudio::sourceFor(int channel) {
+ALuint AlAudio::SourceFor(int channel) {
     Channel& own = channels_[channel];
     if (own.source != 0) return own.source;
     alGetError();
@@ -92,7 +92,7 @@ ALuint AlAudio::sourceFor(int channel) {
     // No new source: borrow the source of the first channel that has finished playing.
     own.source = 0;
     for (int other = 0; other < kAudioChannelCount; ++other) {
-        if (channels_[other].source != 0 && channelStatus(other) == 0) {
+        if (channels_[other].source != 0 && ChannelStatus(other) == 0) {
             own.source = channels_[other].source;
             channels_[other].source = 0;
             break;
@@ -101,7 +101,7 @@ ALuint AlAudio::sourceFor(int channel) {
     return own.source;
 }
 
-void AlAudio::deleteDiscardedBuffers() {
+void AlAudio::DeleteDiscardedBuffers() {
     std::vector<ALuint>& discarded = DiscardedBuffers();
     if (discarded.empty()) return;
     for (Channel& channel : channels_) {
@@ -119,8 +119,8 @@ void AlAudio::deleteDiscardedBuffers() {
     discarded = std::move(stillInUse);
 }
 
-std::shared_ptr<NxSample> AlAudio::loadSample(const String& path) {
-    deleteDiscardedBuffers();
+std::shared_ptr<AudioSample> AlAudio::LoadSample(const String& path) {
+    DeleteDiscardedBuffers();
     std::optional<DecodedSound> sound = ReadSoundFile(path);
     if (!sound) return nullptr;
     ALuint buffer = 0;
@@ -130,10 +130,10 @@ std::shared_ptr<NxSample> AlAudio::loadSample(const String& path) {
     return std::make_shared<AlSample>(buffer);
 }
 
-int AlAudio::playSample(const std::shared_ptr<NxSample>& sample, int channel, int flags) {
+int AlAudio::PlaySample(const std::shared_ptr<AudioSample>& sample, int channel, int flags) {
     if (!IsChannel(channel) || !sample) return -1;
-    deleteDiscardedBuffers();
-    ALuint source = sourceFor(channel);
+    DeleteDiscardedBuffers();
+    ALuint source = SourceFor(channel);
     if (source == 0) return -1;
     // Pitch, gain and position stay as set earlier on this channel.
     alSourceStop(source);
@@ -147,7 +147,7 @@ int AlAudio::playSample(const std::shared_ptr<NxSample>& sample, int channel, in
     return 0;
 }
 
-void AlAudio::stopChannelSound(int channel) {
+void AlAudio::StopChannelSound(int channel) {
     if (!IsChannel(channel)) return;
     Channel& c = channels_[channel];
     if (c.state == 0) return;
@@ -155,7 +155,7 @@ void AlAudio::stopChannelSound(int channel) {
     c.state = 0;
 }
 
-void AlAudio::pauseChannel(int channel) {
+void AlAudio::PauseChannel(int channel) {
     if (!IsChannel(channel)) return;
     Channel& c = channels_[channel];
     if (c.state != 1) return;
@@ -169,7 +169,7 @@ void AlAudio::pauseChannel(int channel) {
     c.state = 2;
 }
 
-void AlAudio::resumeChannel(int channel) {
+void AlAudio::ResumeChannel(int channel) {
     if (!IsChannel(channel)) return;
     Channel& c = channels_[channel];
     if (c.state != 2) return;
@@ -177,7 +177,7 @@ void AlAudio::resumeChannel(int channel) {
     c.state = 1;
 }
 
-int AlAudio::channelStatus(int channel) {
+int AlAudio::ChannelStatus(int channel) {
     if (!IsChannel(channel)) return 0;
     Channel& c = channels_[channel];
     if (c.state == 1) {
@@ -190,16 +190,16 @@ int AlAudio::channelStatus(int channel) {
 
 // The setters pass their values on unchanged: a value OpenAL refuses (a rate below 0) leaves the previous
 // one in force, and gains above 1.0 are limited by the source's maximum gain, 1.0.
-void AlAudio::setChannelGain(int channel, float volume) {
-    if (IsChannel(channel)) alSourcef(sourceFor(channel), AL_GAIN, volume);
+void AlAudio::SetChannelGain(int channel, float volume) {
+    if (IsChannel(channel)) alSourcef(SourceFor(channel), AL_GAIN, volume);
 }
 
-void AlAudio::setChannelBalance(int channel, float pan) {
-    if (IsChannel(channel)) alSource3f(sourceFor(channel), AL_POSITION, std::sin(pan), 0.0f, -std::cos(pan));
+void AlAudio::SetChannelBalance(int channel, float pan) {
+    if (IsChannel(channel)) alSource3f(SourceFor(channel), AL_POSITION, std::sin(pan), 0.0f, -std::cos(pan));
 }
 
-void AlAudio::setChannelSpeed(int channel, float rate) {
-    if (IsChannel(channel)) alSourcef(sourceFor(channel), AL_PITCH, rate);
+void AlAudio::SetChannelSpeed(int channel, float rate) {
+    if (IsChannel(channel)) alSourcef(SourceFor(channel), AL_PITCH, rate);
 }
 
-std::unique_ptr<NxAudio> CreateAlAudio() { return std::make_unique<AlAudio>(); }
+std::unique_ptr<AudioDevice> CreateAlAudio() { return std::make_unique<AlAudio>(); }

@@ -9,7 +9,7 @@
 
 #include "platform/Audio.h"
 
-class AlAudio : public NxAudio {
+class AlAudio : public AudioDevice {
 public:
     // Opens the default output (then "Generic Hardware", then "Generic Software") and makes its context
     // current; prints an error line for each step that fails and then plays nothing.
@@ -20,27 +20,27 @@ public:
     // Releases the sources and the buffers of destroyed samples. Release the samples first.
     ~AlAudio() override;
 
-    std::shared_ptr<NxSample> loadSample(const String& path) override;
-    int playSample(const std::shared_ptr<NxSample>& sample, int channel, int flags) override;
-    void stopChannelSound(int channel) override;
-    void pauseChannel(int channel) override;
-    void resumeChannel(int channel) override;
-    int channelStatus(int channel) override;
-    void setChannelGain(int channel, float volume) override;
-    void setChannelBalance(int channel, float pan) override;
-    void setChannelSpeed(int channel, float rate) override;
+    std::shared_ptr<AudioSample> LoadSample(const String& path) override;
+    int PlaySample(const std::shared_ptr<AudioSample>& sample, int channel, int flags) override;
+    void StopChannelSound(int channel) override;
+    void PauseChannel(int channel) override;
+    void ResumeChannel(int channel) override;
+    int ChannelStatus(int channel) override;
+    void SetChannelGain(int channel, float volume) override;
+    void SetChannelBalance(int channel, float pan) override;
+    void SetChannelSpeed(int channel, float rate) override;
 
 private:
     struct Channel {
         ALuint source = 0;                 // created on first use, may be handed to another channel
-        std::shared_ptr<NxSample> sample;  // kept alive while the channel refers to it
+        std::shared_ptr<AudioSample> sample;  // kept alive while the channel refers to it
         int flags = 0;
         int state = 0;  // 0 stopped, 1 playing, 2 paused, as last known
     };
 
-    void finishStartup();
-    ALuint sourceFor(int channel);
-    void deleteDiscardedBuffers();
+    void FinishStartup();
+    ALuint SourceFor(int channel);
+    void DeleteDiscardedBuffers();
 
     ALCdevice* device_ = nullptr;
     ALCcontext* context_ = nullptr;

@@ -45,13 +45,13 @@ AlLoopbackRenderer::~AlLoopbackRenderer() {
     if (handles_->device) alcCloseDevice(handles_->device);
 }
 
-NxAudio* AlLoopbackRenderer::audio() { return audio_.get(); }
+AudioDevice* AlLoopbackRenderer::audio() { return audio_.get(); }
 
 int AlLoopbackRenderer::FramesOfUpdate(long t) {
     return static_cast<int>((t + 1) * kSampleRate / kUpdatesPerSecond - t * kSampleRate / kUpdatesPerSecond);
 }
 
-void AlLoopbackRenderer::renderUpdate(std::vector<float>& out) {
+void AlLoopbackRenderer::RenderUpdate(std::vector<float>& out) {
     int frames = FramesOfUpdate(update_++);
     size_t at = out.size();
     out.resize(at + 2 * static_cast<size_t>(frames));

@@ -21,13 +21,13 @@ public:
     AlLoopbackRenderer(const AlLoopbackRenderer&) = delete;
     AlLoopbackRenderer& operator=(const AlLoopbackRenderer&) = delete;
 
-    NxAudio* audio();
+    AudioDevice* audio();
 
     // Frames of Update t: floor((t + 1) · 44100 / 51) − floor(t · 44100 / 51), so 51 Updates are 44100 frames.
     static int FramesOfUpdate(long t);
 
     // Renders the next Update's frames (864 or 865), appending interleaved left/right samples to `out`.
-    void renderUpdate(std::vector<float>& out);
+    void RenderUpdate(std::vector<float>& out);
     // Renders `frames` frames into `out` (2 × frames floats).
     void render(int frames, float* out);
 

@@ -52,32 +52,32 @@ GLenum PixelFormat(GlPixelFormat format) {
     return GL_RGBA;
 }
 
-class RealGlCalls : public NxGlCalls {
+class RealGlCalls : public GlCalls {
 public:
     RealGlCalls(int width, int height) : width_(width), height_(height) {}
 
-    int contextGeneration() override { return glfwGetCurrentContext() ? ::contextGeneration : 0; }
-    void windowSize(int& width, int& height) override {
+    int ContextGeneration() override { return glfwGetCurrentContext() ? ::contextGeneration : 0; }
+    void WindowSize(int& width, int& height) override {
         width = width_;
         height = height_;
         if (GLFWwindow* window = glfwGetCurrentContext()) glfwGetWindowSize(window, &width, &height);
     }
-    void framebufferSize(int& width, int& height) override {
+    void FramebufferSize(int& width, int& height) override {
         width = width_;
         height = height_;
         if (GLFWwindow* window = glfwGetCurrentContext()) glfwGetFramebufferSize(window, &width, &height);
     }
-    bool loadImageData(const String& path, PixelImage& image) override { return ::loadImageData(path, image); }
+    bool LoadImageData(const String& path, PixelImage& image) override { return ::LoadImageData(path, image); }
 
-    void viewport(int x, int y, int width, int height) override { glViewport(x, y, width, height); }
-    void orthoProjection(double left, double right, double bottom, double top) override {
+    void Viewport(int x, int y, int width, int height) override { glViewport(x, y, width, height); }
+    void OrthoProjection(double left, double right, double bottom, double top) override {
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
         glOrtho(left, right, bottom, top, -1, 1);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
     }
-    void vertexArrays(const GlVertex* vertices) override {
+    void VertexArrays(const GlVertex* vertices) override {
         glEnableClientState(GL_VERTEX_ARRAY);
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
         glEnableClientState(GL_COLOR_ARRAY);
@@ -86,46 +86,46 @@ public:
         glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(GlVertex), vertices->colour);
     }
 
-    void enable(GlCapability capability) override { glEnable(Capability(capability)); }
-    void disable(GlCapability capability) override { glDisable(Capability(capability)); }
-    void blendFunc(GlBlendFactor source, GlBlendFactor destination) override {
+    void Enable(GlCapability capability) override { glEnable(Capability(capability)); }
+    void Disable(GlCapability capability) override { glDisable(Capability(capability)); }
+    void BlendFunc(GlBlendFactor source, GlBlendFactor destination) override {
         glBlendFunc(BlendFactor(source), BlendFactor(destination));
     }
-    void scissor(int x, int y, int width, int height) override { glScissor(x, y, width, height); }
-    void clearColor(float r, float g, float b, float a) override { glClearColor(r, g, b, a); }
-    void clear() override { glClear(GL_COLOR_BUFFER_BIT); }
+    void Scissor(int x, int y, int width, int height) override { glScissor(x, y, width, height); }
+    void ClearColor(float r, float g, float b, float a) override { glClearColor(r, g, b, a); }
+    void Clear() override { glClear(GL_COLOR_BUFFER_BIT); }
 
-    void drawArrays(GlPrimitive primitive, int first, int count) override {
+    void DrawArrays(GlPrimitive primitive, int first, int count) override {
         glDrawArrays(Primitive(primitive), first, count);
     }
-    void drawTriangleElements(int indexCount, const uint16_t* indices) override {
+    void DrawTriangleElements(int indexCount, const uint16_t* indices) override {
         glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, indices);
     }
 
-    unsigned genTexture() override {
+    unsigned GenTexture() override {
         GLuint texture = 0;
         glGenTextures(1, &texture);
         return texture;
     }
-    void bindTexture(unsigned texture) override { glBindTexture(GL_TEXTURE_2D, texture); }
-    void deleteTexture(unsigned texture) override {
+    void BindTexture(unsigned texture) override { glBindTexture(GL_TEXTURE_2D, texture); }
+    void DeleteTexture(unsigned texture) override {
         GLuint name = texture;
         glDeleteTextures(1, &name);
     }
-    void textureParametersNearestClamp() override {
+    void TextureParametersNearestClamp() override {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     }
-    void texImage2D(int width, int height, GlPixelFormat format) override {
+    void TexImage2D(int width, int height, GlPixelFormat format) override {
         const GLenum glFormat = PixelFormat(format);
         glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(glFormat), width, height, 0, glFormat, GL_UNSIGNED_BYTE,
                      nullptr);
     }
-    unsigned getError() override { return glGetError(); }
-    void pixelStoreUnpackAlignment(int alignment) override { glPixelStorei(GL_UNPACK_ALIGNMENT, alignment); }
-    void texSubImage2D(int width, int height, GlPixelFormat format, const uint8_t* pixels) override {
+    unsigned GetError() override { return glGetError(); }
+    void PixelStoreUnpackAlignment(int alignment) override { glPixelStorei(GL_UNPACK_ALIGNMENT, alignment); }
+    void TexSubImage2D(int width, int height, GlPixelFormat format, const uint8_t* pixels) override {
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, PixelFormat(format), GL_UNSIGNED_BYTE, pixels);
     }
 
@@ -135,6 +135,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<NxGraphics> CreateGlGraphics(int windowWidth, int windowHeight) {
-    return std::make_unique<c_GlRenderer>(std::make_shared<RealGlCalls>(windowWidth, windowHeight));
+std::unique_ptr<GraphicsDevice> CreateGlGraphics(int windowWidth, int windowHeight) {
+    return std::make_unique<GlRenderer>(std::make_shared<RealGlCalls>(windowWidth, windowHeight));
 }

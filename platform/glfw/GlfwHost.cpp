@@ -15,7 +15,7 @@ int contextGeneration = 0;
 
 namespace {
 
-ZRGlfwGame* currentGlfwHost = nullptr;
+GlfwHost* currentGlfwHost = nullptr;
 
 // Runs one of the bridge's operations; an exception escaping from the application ends the program with
 // the uncaught-exception report.
@@ -24,7 +24,7 @@ void Guarded(Operation&& operation) {
     try {
         operation();
     } catch (...) {
-        reportUncaughtException();
+        ReportUncaughtException();
     }
 }
 
@@ -32,15 +32,15 @@ void KeyCallback(GLFWwindow*, int key, int, int action, int) {
     int code = ProgramKeyFromGlfw(key);
     if (code == 0) return;
     if (action == GLFW_RELEASE) {
-        currentGlfwHost->deliverKeyEvent(KeyEventKind::KeyRelease, code);
+        currentGlfwHost->DeliverKeyEvent(KeyEventKind::KeyRelease, code);
         return;
     }
-    currentGlfwHost->deliverKeyEvent(KeyEventKind::KeyPress, code);
-    if (int typed = TypedCharOfKey(code)) currentGlfwHost->deliverKeyEvent(KeyEventKind::TypedChar, typed);
+    currentGlfwHost->DeliverKeyEvent(KeyEventKind::KeyPress, code);
+    if (int typed = TypedCharOfKey(code)) currentGlfwHost->DeliverKeyEvent(KeyEventKind::TypedChar, typed);
 }
 
 void CharCallback(GLFWwindow*, unsigned int codePoint) {
-    currentGlfwHost->deliverKeyEvent(KeyEventKind::TypedChar, static_cast<int>(codePoint));
+    currentGlfwHost->DeliverKeyEvent(KeyEventKind::TypedChar, static_cast<int>(codePoint));
 }
 
 void MouseButtonCallback(GLFWwindow* window, int button, int action, int) {
@@ -48,29 +48,29 @@ void MouseButtonCallback(GLFWwindow* window, int button, int action, int) {
     double x = 0, y = 0;
     glfwGetCursorPos(window, &x, &y);
     auto kind = action == GLFW_PRESS ? MouseEventKind::ButtonPress : MouseEventKind::ButtonRelease;
-    currentGlfwHost->deliverMouseEvent(kind, button, static_cast<float>(x), static_cast<float>(y));
+    currentGlfwHost->DeliverMouseEvent(kind, button, static_cast<float>(x), static_cast<float>(y));
 }
 
 void CursorPosCallback(GLFWwindow*, double x, double y) {
-    currentGlfwHost->deliverMouseEvent(MouseEventKind::Move, 0, static_cast<float>(x), static_cast<float>(y));
+    currentGlfwHost->DeliverMouseEvent(MouseEventKind::Move, 0, static_cast<float>(x), static_cast<float>(y));
 }
 
 void ScrollCallback(GLFWwindow*, double, double) {
-    currentGlfwHost->deliverMouseEvent(MouseEventKind::Scroll, 0, 0, 0);
+    currentGlfwHost->DeliverMouseEvent(MouseEventKind::Scroll, 0, 0, 0);
 }
 
 // The close button never just closes the window: it becomes the close key, which ends the program.
 void WindowCloseCallback(GLFWwindow* window) {
     glfwSetWindowShouldClose(window, GLFW_FALSE);
-    currentGlfwHost->deliverKeyEvent(KeyEventKind::KeyPress, KeyCode::kCloseKey);
-    currentGlfwHost->deliverKeyEvent(KeyEventKind::KeyRelease, KeyCode::kCloseKey);
+    currentGlfwHost->DeliverKeyEvent(KeyEventKind::KeyPress, KeyCode::kCloseKey);
+    currentGlfwHost->DeliverKeyEvent(KeyEventKind::KeyRelease, KeyCode::kCloseKey);
 }
 
-void WindowSizeCallback(GLFWwindow*, int width, int height) { currentGlfwHost->resized(width, height); }
+void WindowSizeCallback(GLFWwindow*, int width, int height) { currentGlfwHost->Resized(width, height); }
 
 }  // namespace
 
-ZRGlfwGame::ZRGlfwGame() {
+GlfwHost::GlfwHost() {
     currentGlfwHost = this;
     SetCurrentHost(this);
     if (const GLFWvidmode* mode = glfwGetVideoMode(glfwGetPrimaryMonitor())) {
@@ -78,15 +78,15 @@ ZRGlfwGame::ZRGlfwGame() {
     }
 }
 
-std::unique_ptr<NxGraphics> ZRGlfwGame::createGraphics() { return CreateGlGraphics(windowWidth_, windowHeight_); }
+std::unique_ptr<GraphicsDevice> GlfwHost::CreateGraphics() { return CreateGlGraphics(windowWidth_, windowHeight_); }
 
-std::unique_ptr<NxAudio> ZRGlfwGame::createAudio() { return CreateAlAudio(); }
+std::unique_ptr<AudioDevice> GlfwHost::CreateAudio() { return CreateAlAudio(); }
 
-void ZRGlfwGame::openWindow(int width, int height, int windowFlags) {
+void GlfwHost::OpenWindow(int width, int height, int windowFlags) {
     if (window_) {
         for (int key = 0; key <= GLFW_KEY_LAST; ++key) {
             int code = ProgramKeyFromGlfw(key);
-            if (code != 0 && glfwGetKey(window_, key) == GLFW_PRESS) deliverKeyEvent(KeyEventKind::KeyRelease, code);
+            if (code != 0 && glfwGetKey(window_, key) == GLFW_PRESS) DeliverKeyEvent(KeyEventKind::KeyRelease, code);
         }
         glfwDestroyWindow(window_);
         window_ = nullptr;
@@ -122,7 +122,7 @@ void ZRGlfwGame::openWindow(int width, int height, int windowFlags) {
         }
     }
     if (!window_) {
-        printLine(std::string_view("glfwCreateWindow FAILED!"));
+        PrintLine(std::string_view("glfwCreateWindow FAILED!"));
         std::abort();
     }
     ++contextGeneration;
@@ -140,49 +140,49 @@ void ZRGlfwGame::openWindow(int width, int height, int windowFlags) {
     glfwSetWindowSizeCallback(window_, WindowSizeCallback);
 }
 
-void ZRGlfwGame::startApplication() {
+void GlfwHost::StartApplication() {
     if (started_) return;
     started_ = true;
-    Guarded([] { CurrentDelegate()->onStart(); });
+    Guarded([] { CurrentDelegate()->OnStart(); });
 }
 
-void ZRGlfwGame::runUpdates() {
-    if (started_) Guarded([] { CurrentDelegate()->onUpdate(); });
+void GlfwHost::RunUpdates() {
+    if (started_) Guarded([] { CurrentDelegate()->OnUpdate(); });
 }
 
-void ZRGlfwGame::runRender() {
-    if (started_) Guarded([] { CurrentDelegate()->onRender(); });
+void GlfwHost::RunRender() {
+    if (started_) Guarded([] { CurrentDelegate()->OnRender(); });
 }
 
-void ZRGlfwGame::deliverKeyEvent(KeyEventKind kind, int code) {
-    if (started_) Guarded([&] { CurrentDelegate()->onKey(kind, code); });
+void GlfwHost::DeliverKeyEvent(KeyEventKind kind, int code) {
+    if (started_) Guarded([&] { CurrentDelegate()->OnKey(kind, code); });
 }
 
-void ZRGlfwGame::deliverMouseEvent(MouseEventKind kind, int button, float x, float y) {
-    if (started_) Guarded([&] { CurrentDelegate()->onMouse(kind, button, x, y); });
+void GlfwHost::DeliverMouseEvent(MouseEventKind kind, int button, float x, float y) {
+    if (started_) Guarded([&] { CurrentDelegate()->OnMouse(kind, button, x, y); });
 }
 
-void ZRGlfwGame::focusWindow() {
+void GlfwHost::FocusWindow() {
     if (window_) glfwFocusWindow(window_);
 }
 
-double ZRGlfwGame::now() { return glfwGetTime(); }
+double GlfwHost::Now() { return glfwGetTime(); }
 
-void ZRGlfwGame::sleepMilliseconds(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void GlfwHost::SleepMilliseconds(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-void ZRGlfwGame::renderAndSwap() {
-    runRender();
+void GlfwHost::RenderAndSwap() {
+    RunRender();
     glfwSwapBuffers(window_);
 }
 
-void ZRGlfwGame::pollEvents() {
+void GlfwHost::PollEvents() {
     glfwPollEvents();
     // Focus is read but changes nothing: music and drawing go on in the background.
     (void)glfwGetWindowAttrib(window_, GLFW_FOCUSED);
 }
 
-void ZRGlfwGame::runMainLoop() {
-    openWindow(kWindowWidth, kWindowHeight, kWindowDecorated);
-    startApplication();
-    while (!glfwWindowShouldClose(window_)) scheduler_.runPass(*this);
+void GlfwHost::RunMainLoop() {
+    OpenWindow(kWindowWidth, kWindowHeight, kWindowDecorated);
+    StartApplication();
+    while (!glfwWindowShouldClose(window_)) scheduler_.RunPass(*this);
 }

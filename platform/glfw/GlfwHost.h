@@ -25,38 +25,38 @@ constexpr int kWindowStencilBuffer = 128;
 // Counts successful window creations; textures remember the generation they were uploaded in.
 extern int contextGeneration;
 
-class ZRGlfwGame : public ZRGame, private LoopHost {
+class GlfwHost : public Host, private LoopHost {
 public:
-    ZRGlfwGame();
+    GlfwHost();
 
-    void setUpdateFrequency(int hz) override { scheduler_.setUpdateFrequency(hz); }
-    int screenWidth() override { return windowWidth_; }
-    int screenHeight() override { return windowHeight_; }
-    std::unique_ptr<NxGraphics> createGraphics() override;
-    std::unique_ptr<NxAudio> createAudio() override;
+    void SetUpdateFrequency(int hz) override { scheduler_.SetUpdateFrequency(hz); }
+    int ScreenWidth() override { return windowWidth_; }
+    int ScreenHeight() override { return windowHeight_; }
+    std::unique_ptr<GraphicsDevice> CreateGraphics() override;
+    std::unique_ptr<AudioDevice> CreateAudio() override;
 
     // Opens the window, starts the application and runs the frame loop until the window should close.
-    void runMainLoop();
+    void RunMainLoop();
 
-    void openWindow(int width, int height, int windowFlags);
-    void startApplication();
-    void runUpdates();
-    void runRender();
-    void deliverKeyEvent(KeyEventKind kind, int code);
-    void deliverMouseEvent(MouseEventKind kind, int button, float x, float y);
+    void OpenWindow(int width, int height, int windowFlags);
+    void StartApplication();
+    void RunUpdates();
+    void RunRender();
+    void DeliverKeyEvent(KeyEventKind kind, int code);
+    void DeliverMouseEvent(MouseEventKind kind, int button, float x, float y);
     // Gives the keyboard focus to the program's window (after a dialog closes).
-    void focusWindow();
-    void resized(int width, int height) {
+    void FocusWindow();
+    void Resized(int width, int height) {
         windowWidth_ = width;
         windowHeight_ = height;
     }
 
 private:
-    double now() override;
-    void sleepMilliseconds(int ms) override;
-    void renderAndSwap() override;
-    void pollEvents() override;
-    void runUpdate() override { runUpdates(); }
+    double Now() override;
+    void SleepMilliseconds(int ms) override;
+    void RenderAndSwap() override;
+    void PollEvents() override;
+    void RunUpdate() override { RunUpdates(); }
 
     FrameScheduler scheduler_;
     std::array<int, 6> desktopMode_{};  // width, height, red, green, blue bits, refresh rate

@@ -9,8 +9,8 @@
 
 #include "platform/Paths.h"
 
-bool loadImageData(const String& path, PixelImage& image) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(openNativeFile(path, "rb"), &std::fclose);
+bool LoadImageData(const String& path, PixelImage& image) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenNativeFile(path, "rb"), &std::fclose);
     if (!file) return false;
     int width = 0, height = 0, channels = 0;
     std::unique_ptr<stbi_uc, void (*)(void*)> pixels(stbi_load_from_file(file.get(), &width, &height, &channels, 0),

@@ -5,4 +5,4 @@
 
 // Opens the file through the path scheme (mode "rb") and decodes it, keeping its own channel count.
 // False when there is no such file or it cannot be decoded.
-bool loadImageData(const String& path, PixelImage& image);
+bool LoadImageData(const String& path, PixelImage& image);

@@ -24,18 +24,18 @@ void GlfwErrorCallback(int code, const char* description) {
 int main(int, char**) {
     glfwSetErrorCallback(GlfwErrorCallback);
     if (!glfwInit()) {
-        printLine(std::string_view("glfwInit failed"));
+        PrintLine(std::string_view("glfwInit failed"));
         std::fflush(stdout);
         std::_Exit(-1);
     }
-    static ZRGlfwGame host;
-    static std::unique_ptr<NxDialogs> dialogs = CreateGtkDialogs([] { host.focusWindow(); });
+    static GlfwHost host;
+    static std::unique_ptr<Dialogs> dialogs = CreateGtkDialogs([] { host.FocusWindow(); });
     SetDialogs(dialogs.get());
     InstallCrashHandlers();
     if (!std::setlocale(LC_CTYPE, "en_US.UTF-8")) std::setlocale(LC_CTYPE, "");
     ResetApplicationState();
-    static c_SoundEngine application;
-    if (CurrentDelegate()) host.runMainLoop();
+    static TrackerApp application;
+    if (CurrentDelegate()) host.RunMainLoop();
     glfwTerminate();
     return 0;
 }

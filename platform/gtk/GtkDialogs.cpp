@@ -32,17 +32,17 @@ String WorkingDirectory() {
     return ::getcwd(buffer, sizeof buffer) ? DecodeFileName(buffer) : String();
 }
 
-class GtkDialogs final : public NxDialogs {
+class GtkDialogs final : public Dialogs {
 public:
     explicit GtkDialogs(std::function<void()> restoreFocus) : restoreFocus_(std::move(restoreFocus)) {}
 
-    String askForFile(const String& title, const String& filter, bool save, const String& path) override;
-    bool askOkCancel(const String& title, const String& text, bool serious) override;
-    void showNotice(const String& title, const String& text, bool serious) override;
-    int askYesNoCancel(const String& title, const String& text, bool serious) override;
-    String askForFolder(const String& title, const String& path) override;
-    int pickColour() override;
-    void openInShell(const String& url) override;
+    String AskForFile(const String& title, const String& filter, bool save, const String& path) override;
+    bool AskOkCancel(const String& title, const String& text, bool serious) override;
+    void ShowNotice(const String& title, const String& text, bool serious) override;
+    int AskYesNoCancel(const String& title, const String& text, bool serious) override;
+    String AskForFolder(const String& title, const String& path) override;
+    int PickColour() override;
+    void OpenInShell(const String& url) override;
 
 private:
     bool ready();
@@ -88,7 +88,7 @@ void GtkDialogs::close(GtkWidget* dialog) {
     if (restoreFocus_) restoreFocus_();
 }
 
-String GtkDialogs::askForFile(const String& title, const String& filter, bool save, const String& path) {
+String GtkDialogs::AskForFile(const String& title, const String& filter, bool save, const String& path) {
     DialogPath initial = SplitDialogPath(path);
     if (initial.refused || !ready()) return String();
     GtkFileChooserAction action = save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN;
@@ -145,15 +145,15 @@ int GtkDialogs::runMessage(const String& title, const String& text, bool serious
 }
 
 // Escape and closing the box answer GTK_RESPONSE_DELETE_EVENT: every answer but OK counts as Cancel.
-bool GtkDialogs::askOkCancel(const String& title, const String& text, bool serious) {
+bool GtkDialogs::AskOkCancel(const String& title, const String& text, bool serious) {
     return runMessage(title, text, serious, GTK_BUTTONS_OK_CANCEL) == GTK_RESPONSE_OK;
 }
 
-void GtkDialogs::showNotice(const String& title, const String& text, bool serious) {
+void GtkDialogs::ShowNotice(const String& title, const String& text, bool serious) {
     runMessage(title, text, serious, GTK_BUTTONS_OK);
 }
 
-int GtkDialogs::askYesNoCancel(const String& title, const String& text, bool serious) {
+int GtkDialogs::AskYesNoCancel(const String& title, const String& text, bool serious) {
     switch (runMessage(title, text, serious, GTK_BUTTONS_NONE)) {
         case GTK_RESPONSE_YES:
             return 1;
@@ -164,7 +164,7 @@ int GtkDialogs::askYesNoCancel(const String& title, const String& text, bool ser
     }
 }
 
-String GtkDialogs::askForFolder(const String& title, const String& path) {
+String GtkDialogs::AskForFolder(const String& title, const String& path) {
     if (!ready()) return String();
     GtkWidget* dialog =
         gtk_file_chooser_dialog_new(Utf8(title).c_str(), nullptr, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Cancel",
@@ -181,7 +181,7 @@ String GtkDialogs::askForFolder(const String& title, const String& path) {
 }
 
 // Starts from the colour chosen last; GTK keeps the custom colours between calls itself.
-int GtkDialogs::pickColour() {
+int GtkDialogs::PickColour() {
     if (!ready()) return -1;
     GtkWidget* dialog = gtk_color_chooser_dialog_new("Colour", nullptr);
     GtkColorChooser* chooser = GTK_COLOR_CHOOSER(dialog);
@@ -197,7 +197,7 @@ int GtkDialogs::pickColour() {
 }
 
 // Opens a URL, or a file or folder path, with the desktop's default application.
-void GtkDialogs::openInShell(const String& url) {
+void GtkDialogs::OpenInShell(const String& url) {
     std::string text = Utf8(url);
     std::string uri = text;
     if (gchar* scheme = g_uri_parse_scheme(text.c_str())) {
@@ -214,6 +214,6 @@ void GtkDialogs::openInShell(const String& url) {
 
 }  // namespace
 
-std::unique_ptr<NxDialogs> CreateGtkDialogs(std::function<void()> restoreFocus) {
+std::unique_ptr<Dialogs> CreateGtkDialogs(std::function<void()> restoreFocus) {
     return std::make_unique<GtkDialogs>(std::move(restoreFocus));
 }

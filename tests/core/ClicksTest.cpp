@@ -22,15 +22,15 @@ constexpr ButtonCase kPlayButtonCases[] = {
 TEST_F(Clicks, HitButtonTestsTheStrictInteriorOfItsRectangle) {
     for (const auto& c : kPlayButtonCases) {
         Input().reset();
-        Input().pointerMoved(c.x, c.y);
-        if (c.clicked) Input().keyPress(KeyCode::kLeftButton);
+        Input().PointerMoved(c.x, c.y);
+        if (c.clicked) Input().KeyPress(KeyCode::kLeftButton);
         EXPECT_EQ(HitButton(516, 318, 1), c.expected) << c.x << "," << c.y;
     }
 }
 
 TEST_F(Clicks, HitButtonIgnoresOtherMouseButtons) {
-    Input().pointerMoved(517, 321);
-    Input().keyPress(KeyCode::kRightButton);
+    Input().PointerMoved(517, 321);
+    Input().KeyPress(KeyCode::kRightButton);
     EXPECT_EQ(HitButton(516, 318, 1), 0);
 }
 
@@ -55,8 +55,8 @@ TEST_F(Clicks, SpinnerStepsByOneAndAlwaysClamps) {
     for (const auto& c : kSpinnerCases) {
         Input().reset();
         if (c.x >= 0) {
-            Input().pointerMoved(c.x, 380);
-            Input().keyPress(KeyCode::kLeftButton);
+            Input().PointerMoved(c.x, 380);
+            Input().KeyPress(KeyCode::kLeftButton);
         }
         EXPECT_EQ(Spinner(473, 372, c.value, c.min, c.max), c.expected) << c.x << " value " << c.value;
     }
@@ -65,8 +65,8 @@ TEST_F(Clicks, SpinnerStepsByOneAndAlwaysClamps) {
 TEST_F(Clicks, SpinnerHalvesSpanTwoToFourteenPixelsBelowItsTop) {
     for (float y : {374.0f, 386.0f}) {  // y + 2 and y + 14 are outside
         Input().reset();
-        Input().pointerMoved(480, y);
-        Input().keyPress(KeyCode::kLeftButton);
+        Input().PointerMoved(480, y);
+        Input().KeyPress(KeyCode::kLeftButton);
         EXPECT_EQ(Spinner(473, 372, 4, 1, 16), 4) << y;
     }
 }

@@ -5,7 +5,7 @@
 #include "app/core/SongModel.h"
 #include "tests/fakes/AppFixture.h"
 
-class Transport : public AppTest {
+class TransportTest : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
@@ -13,7 +13,7 @@ protected:
     }
 };
 
-TEST_F(Transport, StartsInStandby) {
+TEST_F(TransportTest, StartsInStandby) {
     EXPECT_EQ(transportMode, TransportMode::Standby);
     EXPECT_EQ(statusText, u"Standby...");
     EXPECT_EQ(layoutLabel, u"DE");
@@ -29,7 +29,7 @@ struct TransportCase {
     std::u16string status;
 };
 
-TEST_F(Transport, KeysSwitchModesAsTheTransitionTableSays) {
+TEST_F(TransportTest, KeysSwitchModesAsTheTransitionTableSays) {
     const std::vector<TransportCase> cases = {
         {"Space enters Editing", {KeyCode::kSpace}, TransportMode::Editing, u"Editing..."},
         {"Space twice returns to Standby", {KeyCode::kSpace, KeyCode::kSpace}, TransportMode::Standby, u"Standby..."},
@@ -51,7 +51,7 @@ TEST_F(Transport, KeysSwitchModesAsTheTransitionTableSays) {
     }
 }
 
-TEST_F(Transport, PlayingStatusAppearsOneUpdateAfterTheKey) {
+TEST_F(TransportTest, PlayingStatusAppearsOneUpdateAfterTheKey) {
     Hit(KeyCode::F(2));
     RunUpdate();
     EXPECT_EQ(transportMode, TransportMode::Playing);
@@ -60,7 +60,7 @@ TEST_F(Transport, PlayingStatusAppearsOneUpdateAfterTheKey) {
     EXPECT_EQ(statusText, u"Playing...");
 }
 
-TEST_F(Transport, F1PlaysFromTheStartAndF2FromTheCurrentPosition) {
+TEST_F(TransportTest, F1PlaysFromTheStartAndF2FromTheCurrentPosition) {
     position = 3;
     Hit(KeyCode::F(2));
     RunUpdate();
@@ -75,7 +75,7 @@ TEST_F(Transport, F1PlaysFromTheStartAndF2FromTheCurrentPosition) {
     EXPECT_EQ(cursorLine, 1);
 }
 
-TEST_F(Transport, PlayAndEditButtonsActLikeTheirKeys) {
+TEST_F(TransportTest, PlayAndEditButtonsActLikeTheirKeys) {
     Click(517, 321);  // play
     RunUpdate();
     EXPECT_EQ(transportMode, TransportMode::Playing);
@@ -87,7 +87,7 @@ TEST_F(Transport, PlayAndEditButtonsActLikeTheirKeys) {
     EXPECT_EQ(transportMode, TransportMode::Editing);
 }
 
-TEST_F(Transport, ChannelKeysAndButtonsToggleTheirChannel) {
+TEST_F(TransportTest, ChannelKeysAndButtonsToggleTheirChannel) {
     Hit(KeyCode::F(5));
     RunUpdate();
     EXPECT_EQ(channelEnable[0], 0.0f);
@@ -109,7 +109,7 @@ TEST_F(Transport, ChannelKeysAndButtonsToggleTheirChannel) {
     }
 }
 
-TEST_F(Transport, ChannelTogglesWorkWhilePlaying) {
+TEST_F(TransportTest, ChannelTogglesWorkWhilePlaying) {
     Hit(KeyCode::F(2));
     RunUpdate();
     Hit(KeyCode::F(6));
@@ -117,7 +117,7 @@ TEST_F(Transport, ChannelTogglesWorkWhilePlaying) {
     EXPECT_EQ(channelEnable[1], 0.0f);
 }
 
-TEST_F(Transport, LayoutFieldAlternatesAndItsMiddleIsDead) {
+TEST_F(TransportTest, LayoutFieldAlternatesAndItsMiddleIsDead) {
     Click(570, 450);
     RunUpdate();
     EXPECT_EQ(layoutLabel, u"DE");
@@ -131,14 +131,14 @@ TEST_F(Transport, LayoutFieldAlternatesAndItsMiddleIsDead) {
     EXPECT_EQ(layoutLabel, u"DE");
 }
 
-TEST_F(Transport, UndoButtonRestoresTheTrackColumns) {
+TEST_F(TransportTest, UndoButtonRestoresTheTrackColumns) {
     song.columns[0][0] = u'q';
     Click(580, 345);
     RunUpdate();
     EXPECT_EQ(song.columns[0][0], u'.');
 }
 
-TEST_F(Transport, FirstUpdateClampsTheCurrentInstrument) {
+TEST_F(TransportTest, FirstUpdateClampsTheCurrentInstrument) {
     RunUpdate();
     EXPECT_EQ(InstrumentValue(1, InstrumentField::WAV), 1);
     EXPECT_EQ(InstrumentValue(1, InstrumentField::ENV), 1);
@@ -149,7 +149,7 @@ TEST_F(Transport, FirstUpdateClampsTheCurrentInstrument) {
     EXPECT_EQ(InstrumentValue(2, InstrumentField::WAV), 0);  // records never made current stay as they are
 }
 
-TEST_F(Transport, SpinnersClampOutOfRangeValuesEveryUpdateOutsidePlaying) {
+TEST_F(TransportTest, SpinnersClampOutOfRangeValuesEveryUpdateOutsidePlaying) {
     editOctave = 9;
     song.speed = 0;
     song.songLengthRows = 200 * 32;
@@ -163,7 +163,7 @@ TEST_F(Transport, SpinnersClampOutOfRangeValuesEveryUpdateOutsidePlaying) {
     EXPECT_EQ(InstrumentValue(1, InstrumentField::SWPAMT), 0xFF);  // SWP 31 → 15, AMT 15
 }
 
-TEST_F(Transport, LengthSpinnerStopsAtOneAndNinetyNinePositions) {
+TEST_F(TransportTest, LengthSpinnerStopsAtOneAndNinetyNinePositions) {
     Click(475, 390);  // decrement at 1 position
     RunUpdate();
     EXPECT_EQ(song.songLengthRows, 32);
@@ -176,7 +176,7 @@ TEST_F(Transport, LengthSpinnerStopsAtOneAndNinetyNinePositions) {
     EXPECT_EQ(song.songLengthRows, 98 * 32);
 }
 
-TEST_F(Transport, NibbleSpinnersEditTheirHalfOfSwpAmt) {
+TEST_F(TransportTest, NibbleSpinnersEditTheirHalfOfSwpAmt) {
     RunUpdate();
     Click(580, 198);  // SWP +1
     RunUpdate();
@@ -185,7 +185,7 @@ TEST_F(Transport, NibbleSpinnersEditTheirHalfOfSwpAmt) {
     EXPECT_EQ(InstrumentValue(1, InstrumentField::SWPAMT), 0x11);
 }
 
-TEST_F(Transport, InstrumentSpinnersActOnTheNewCurrentInstrument) {
+TEST_F(TransportTest, InstrumentSpinnersActOnTheNewCurrentInstrument) {
     RunUpdate();
     // One click raises the instrument to 2; in the same Update its record is clamped.
     Click(580, 150);
@@ -194,7 +194,7 @@ TEST_F(Transport, InstrumentSpinnersActOnTheNewCurrentInstrument) {
     EXPECT_EQ(InstrumentValue(2, InstrumentField::WAV), 1);
 }
 
-TEST_F(Transport, NoSpinnerReactsWhilePlaying) {
+TEST_F(TransportTest, NoSpinnerReactsWhilePlaying) {
     Hit(KeyCode::F(2));
     RunUpdate();
     Click(495, 378);  // speed +1
@@ -205,7 +205,7 @@ TEST_F(Transport, NoSpinnerReactsWhilePlaying) {
     EXPECT_EQ(song.speed, 40);  // not clamped either
 }
 
-TEST_F(Transport, OrderEntrySpinnerEditsTheEntryAtThePosition) {
+TEST_F(TransportTest, OrderEntrySpinnerEditsTheEntryAtThePosition) {
     position = 2;
     Click(405, 18);
     RunUpdate();
@@ -213,7 +213,7 @@ TEST_F(Transport, OrderEntrySpinnerEditsTheEntryAtThePosition) {
     EXPECT_EQ(song.orderList[0], 0);
 }
 
-TEST_F(Transport, RowGuardWrapsThePlayRow) {
+TEST_F(TransportTest, RowGuardWrapsThePlayRow) {
     playRow = 32;
     RunUpdate();
     EXPECT_EQ(playRow, 0);
@@ -223,7 +223,7 @@ TEST_F(Transport, RowGuardWrapsThePlayRow) {
     EXPECT_EQ(playRow, 32);
 }
 
-TEST_F(Transport, PatternBaseFollowsTheOrderListEveryUpdate) {
+TEST_F(TransportTest, PatternBaseFollowsTheOrderListEveryUpdate) {
     song.orderList[0] = 5;
     RunUpdate();
     EXPECT_EQ(patternBase, 160);

@@ -182,7 +182,7 @@ std::string TrackerProcess::standardOutput() const { return ReadFile(runFolder_ 
 
 std::string TrackerProcess::standardError() const { return ReadFile(runFolder_ + "/stderr.txt"); }
 
-bool TrackerProcess::windowSize(int& width, int& height) {
+bool TrackerProcess::WindowSize(int& width, int& height) {
     XWindowAttributes attributes;
     if (!window_ || !XGetWindowAttributes(display_, window_, &attributes)) return false;
     width = attributes.width;
@@ -200,7 +200,7 @@ bool TrackerProcess::isFixedSize() {
     XSizeHints hints{};
     long supplied = 0;
     int width = 0, height = 0;
-    if (!windowSize(width, height) || !XGetWMNormalHints(display_, window_, &hints, &supplied)) return false;
+    if (!WindowSize(width, height) || !XGetWMNormalHints(display_, window_, &hints, &supplied)) return false;
     return (hints.flags & PMinSize) && (hints.flags & PMaxSize) && hints.min_width == width &&
            hints.max_width == width && hints.min_height == height && hints.max_height == height;
 }
@@ -210,7 +210,7 @@ std::string TrackerProcess::windowTitle() { return window_ ? WindowName(display_
 Screenshot TrackerProcess::screenshot() {
     Screenshot shot;
     int width = 0, height = 0;
-    if (!windowSize(width, height)) return shot;
+    if (!WindowSize(width, height)) return shot;
     XImage* image = XGetImage(display_, window_, 0, 0, width, height, AllPlanes, ZPixmap);
     if (!image) return shot;
     shot.width = width;

@@ -47,7 +47,7 @@ public:
     std::string standardError() const;
 
     // Window geometry and contents.
-    bool windowSize(int& width, int& height);
+    bool WindowSize(int& width, int& height);
     bool windowPosition(int& x, int& y);  // top-left on the screen
     bool isFixedSize();                   // the size hints pin the minimum and maximum to the size
     std::string windowTitle();

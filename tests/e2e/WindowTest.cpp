@@ -15,7 +15,7 @@ TEST(TrackerWindow, OpensWithItsTitleAndFixedSizeAndClosesWithStatusZero) {
     ASSERT_NE(tracker.waitForWindow(), 0u) << tracker.standardOutput();
     EXPECT_EQ(tracker.windowTitle(), "VONQ Tracker v1.230d");
     int width = 0, height = 0;
-    ASSERT_TRUE(tracker.windowSize(width, height));
+    ASSERT_TRUE(tracker.WindowSize(width, height));
     EXPECT_EQ(width, 640);
     EXPECT_EQ(height, 475);
     EXPECT_TRUE(tracker.isFixedSize());

@@ -52,7 +52,7 @@ TEST_F(EditorBadInput, EveryCharacterCodeLeavesTheEditorConsistent) {
     for (int code = 0x10000; code <= 0x10FFFF; code += 0x1111) codes.push_back(code);
     int column = 1;
     for (int code : codes) {
-        Input().typedChar(code);
+        Input().TypedChar(code);
         RunUpdate();
         if (code % 97 == 0) {
             column = column % 8 + 1;
@@ -76,7 +76,7 @@ TEST_F(EditorBadInput, AFloodOfKeysInOneUpdateActsOnce) {
     cursorLine = 10;
     // 40 presses of each editing key and 32 queued characters before one Update: the hit queue and the
     // character queue are full, a key counts as hit once, and the pass takes one character.
-    for (int i = 0; i < 32; ++i) Input().typedChar('q');
+    for (int i = 0; i < 32; ++i) Input().TypedChar('q');
     for (int i = 0; i < 40; ++i) {
         for (int key : {KeyCode::kTab, KeyCode::kDown, KeyCode::kPageDown, KeyCode::kInsert}) Press(key);
     }
@@ -116,7 +116,7 @@ TEST_F(EditorBadInput, OutOfRangeOrderEntriesFromALoadedSongWriteNothing) {
 
         song.orderList[0] = c.entry;
         cursorColumn = c.column;
-        if (c.typed != 0) Input().typedChar(c.typed);
+        if (c.typed != 0) Input().TypedChar(c.typed);
         for (int key : c.keys) Press(key);
         RunUpdate();
         TrackColumns empty;
@@ -133,7 +133,7 @@ TEST_F(EditorBadInput, OutOfRangeOrderEntriesFromALoadedSongWriteNothing) {
 TEST_F(EditorBadInput, OutOfRangeEntryAtAPagedPositionIsRefusedUntilClamped) {
     song.orderList[1] = 999;
     EnterEditing();
-    Input().typedChar('q');
+    Input().TypedChar('q');
     Press(KeyCode::kPageDown);
     RunUpdate();
     EXPECT_EQ(position, 1);
@@ -151,7 +151,7 @@ TEST_F(EditorBadInput, TextEntriesTypedFarPastTheirLimitsStayWithinThem) {
     RunUpdate();
     // Each pass gets a full queue; the first two characters walk through codes 0..0x11F.
     for (int i = 0; i < 400; ++i) {
-        for (int j = 0; j < 32; ++j) Input().typedChar((i * 5 + j) % 0x120);
+        for (int j = 0; j < 32; ++j) Input().TypedChar((i * 5 + j) % 0x120);
         RunUpdate();
     }
     EXPECT_EQ(songName.size(), static_cast<size_t>(kSongNameMax));

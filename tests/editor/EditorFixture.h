@@ -27,9 +27,9 @@ protected:
     // A key press as the host delivers it: the hit, the typed character some editing keys also give
     // (Backspace 8, Delete 127, arrows and Insert 65536 + code), then the release.
     static void Press(int code) {
-        Input().keyPress(code);
-        if (int ch = TypedCharOfKey(code)) Input().typedChar(ch);
-        Input().keyRelease(code);
+        Input().KeyPress(code);
+        if (int ch = TypedCharOfKey(code)) Input().TypedChar(ch);
+        Input().KeyRelease(code);
     }
     void PressAndUpdate(int code) {
         Press(code);
@@ -40,7 +40,7 @@ protected:
         for (char16_t ch : text) TypeCode(ch);
     }
     void TypeCode(int code) {
-        Input().typedChar(code);
+        Input().TypedChar(code);
         RunUpdate();
     }
     void EnterEditing() { PressAndUpdate(KeyCode::kSpace); }

@@ -209,23 +209,23 @@ TEST_F(CursorKeys, HeldArrowMovesOnPressThenEveryPassFromThe13th) {
     for (const auto& c : cases) {
         SetUp();
         cursorLine = c.start;
-        Input().keyPress(c.key);
-        Input().typedChar(c.key + 65536);
+        Input().KeyPress(c.key);
+        Input().TypedChar(c.key + 65536);
         for (size_t pass = 0; pass < c.lines.size(); ++pass) {
             RunUpdate();
             EXPECT_EQ(cursorLine, c.lines[pass]) << c.key << " from " << c.start << ", pass " << pass + 1;
         }
         // Released, the counter starts again: a new press moves once and then waits 12 passes.
-        Input().keyRelease(c.key);
+        Input().KeyRelease(c.key);
         RunUpdate();
         const int released = cursorLine;
-        Input().keyPress(c.key);
+        Input().KeyPress(c.key);
         RunUpdate();
         const int step = c.key == KeyCode::kUp ? -1 : 1;
         EXPECT_EQ(cursorLine, (released + step + 31) % 32 + 1) << c.key;
         for (int pass = 2; pass <= 12; ++pass) RunUpdate();
         EXPECT_EQ(cursorLine, (released + step + 31) % 32 + 1) << c.key;
-        Input().keyRelease(c.key);
+        Input().KeyRelease(c.key);
     }
 }
 
@@ -254,7 +254,7 @@ TEST_F(CursorKeys, PageKeysChangeThePositionAndShowItsPatternAtOnce) {
         // The note typed in the same pass already goes into the new pattern.
         // (typed before the key: the key's own character would take this pass's place otherwise)
         cursorLine = 1;
-        Input().typedChar('m');
+        Input().TypedChar('m');
         Press(c.key);
         RunUpdate();
         EXPECT_EQ(position, c.position) << c.start;

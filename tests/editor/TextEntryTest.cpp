@@ -166,8 +166,8 @@ TEST_F(TextEntry, TypedTextNeverReachesThePattern) {
 TEST_F(TextEntry, BothEntriesActiveShareTheKeys) {
     ClickSongName();
     ClickInstrumentName();
-    Input().typedChar('a');
-    Input().typedChar('b');
+    Input().TypedChar('a');
+    Input().TypedChar('b');
     RunUpdate();
     EXPECT_EQ(songName, u"a");
     EXPECT_EQ(InstrumentName(), u"b");

@@ -8,17 +8,17 @@
 namespace {
 
 // A device that keeps the last values in fixed arrays, as a real device's setters must: no allocation.
-class QuietAudio : public NxAudio {
+class QuietAudio : public AudioDevice {
 public:
-    std::shared_ptr<NxSample> loadSample(const String&) override { return std::make_shared<NxSample>(); }
-    int playSample(const std::shared_ptr<NxSample>&, int channel, int) override { return plays[channel]++, 0; }
-    void stopChannelSound(int channel) override { ++stops[channel]; }
-    void pauseChannel(int) override {}
-    void resumeChannel(int) override {}
-    int channelStatus(int) override { return 0; }
-    void setChannelGain(int channel, float volume) override { gain[channel] = volume; }
-    void setChannelBalance(int, float) override {}
-    void setChannelSpeed(int channel, float rate) override { this->rate[channel] = rate; }
+    std::shared_ptr<AudioSample> LoadSample(const String&) override { return std::make_shared<AudioSample>(); }
+    int PlaySample(const std::shared_ptr<AudioSample>&, int channel, int) override { return plays[channel]++, 0; }
+    void StopChannelSound(int channel) override { ++stops[channel]; }
+    void PauseChannel(int) override {}
+    void ResumeChannel(int) override {}
+    int ChannelStatus(int) override { return 0; }
+    void SetChannelGain(int channel, float volume) override { gain[channel] = volume; }
+    void SetChannelBalance(int, float) override {}
+    void SetChannelSpeed(int channel, float rate) override { this->rate[channel] = rate; }
     std::array<int, kAudioChannelCount> plays{}, stops{};
     std::array<float, kAudioChannelCount> gain{}, rate{};
 };

@@ -103,13 +103,13 @@ TEST_F(VoiceSynth, SlidesMoveBothRatesDuringTheirRowAndHoldUntilTheNextNote) {
 }
 
 TEST_F(VoiceSynth, TriggerVoiceStopsRetunesOrRestartsAVoice) {
-    const c_Sound* tri = waveSet.triWave.get();
-    const c_Sound* saw = waveSet.sawWave.get();
+    const Sound* tri = waveSet.triWave.get();
+    const Sound* saw = waveSet.sawWave.get();
     struct Case {
         const char* name;
         int n, channel, restart, octave;
         bool looping;
-        const c_Sound* waveB;
+        const Sound* waveB;
         float detune, pitchOffset;
         std::vector<Call> expected;
     };

@@ -10,16 +10,16 @@ class LoadLog : public RecordingAudio {
 public:
     std::vector<String> paths;
     std::vector<String> missing;
-    std::shared_ptr<NxSample> loadSample(const String& path) override {
+    std::shared_ptr<AudioSample> LoadSample(const String& path) override {
         paths.push_back(path);
         for (const auto& m : missing) {
             if (m == path) return nullptr;
         }
-        return RecordingAudio::loadSample(path);
+        return RecordingAudio::LoadSample(path);
     }
 };
 
-String PathOf(const c_Sound* sound) {
+String PathOf(const Sound* sound) {
     if (!sound) return String();
     return static_cast<const RecordingAudio::Sample*>(sound->sample.get())->path;
 }
@@ -55,15 +55,15 @@ TEST_F(WaveSetTest, WavValuesSelectTheirWavePairs) {
         {7, u"hnoise.wav", u""},
     };
     for (const auto& c : cases) {
-        const c_Sound* a = nullptr;
-        const c_Sound* b = waveSet.rampWave.get();
+        const Sound* a = nullptr;
+        const Sound* b = waveSet.rampWave.get();
         ASSERT_TRUE(WavePairOf(c.wav, a, b)) << c.wav;
         EXPECT_EQ(PathOf(a), u"kelvaron://data/" + String(c.main)) << c.wav;
         EXPECT_EQ(PathOf(b), *c.companion ? u"kelvaron://data/" + String(c.companion) : String()) << c.wav;
     }
     for (int wav : {0, 8, -1, 255}) {
-        const c_Sound* a = waveSet.triWave.get();
-        const c_Sound* b = waveSet.sawWave.get();
+        const Sound* a = waveSet.triWave.get();
+        const Sound* b = waveSet.sawWave.get();
         EXPECT_FALSE(WavePairOf(wav, a, b)) << wav;
         EXPECT_EQ(a, waveSet.triWave.get()) << "WAV " << wav << " leaves the waves unchanged";
         EXPECT_EQ(b, waveSet.sawWave.get()) << wav;

@@ -17,24 +17,24 @@ protected:
 
     // A key press and release before the next Update.
     static void Hit(int code) {
-        Input().keyPress(code);
-        Input().keyRelease(code);
+        Input().KeyPress(code);
+        Input().KeyRelease(code);
     }
     // A left click at (x, y) before the next Update.
     static void Click(float x, float y) {
-        Input().pointerMoved(x, y);
+        Input().PointerMoved(x, y);
         Hit(KeyCode::kLeftButton);
     }
     // One Update as the host runs it: the application's Update, then the end-of-Update reset.
     void RunUpdate() {
         engine_.Update();
-        Input().endUpdate();
+        Input().EndUpdate();
     }
     // Loads what Create loads with no devices installed, then sets the start values Create sets.
     void RunCreate() { engine_.Create(); }
 
-    c_SoundEngine& engine() { return engine_; }
+    TrackerApp& engine() { return engine_; }
 
 private:
-    c_SoundEngine engine_;
+    TrackerApp engine_;
 };

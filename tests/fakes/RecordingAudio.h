@@ -7,7 +7,7 @@
 
 #include "platform/Audio.h"
 
-class RecordingAudio : public NxAudio {
+class RecordingAudio : public AudioDevice {
 public:
     // One recorded operation: "play", "stop", "pause", "resume", "gain", "balance" or "speed".
     struct Call {
@@ -18,7 +18,7 @@ public:
     };
 
     // A sample the fake "loads": remembers the path it came from.
-    class Sample : public NxSample {
+    class Sample : public AudioSample {
     public:
         explicit Sample(String path) : path(std::move(path)) {}
         String path;
@@ -28,40 +28,40 @@ public:
     std::array<float, kAudioChannelCount> gain{};
     std::array<float, kAudioChannelCount> rate{};
     std::array<int, kAudioChannelCount> state{};                 // 0 stopped, 1 playing, 2 paused
-    std::array<const NxSample*, kAudioChannelCount> playing{};   // sample last started per channel
+    std::array<const AudioSample*, kAudioChannelCount> playing{};   // sample last started per channel
     bool failLoads = false;
 
     RecordingAudio() { rate.fill(1.0f); gain.fill(1.0f); }
 
-    std::shared_ptr<NxSample> loadSample(const String& path) override {
+    std::shared_ptr<AudioSample> LoadSample(const String& path) override {
         if (failLoads) return nullptr;
         return std::make_shared<Sample>(path);
     }
-    int playSample(const std::shared_ptr<NxSample>& sample, int channel, int flags) override {
+    int PlaySample(const std::shared_ptr<AudioSample>& sample, int channel, int flags) override {
         calls.push_back({"play", channel, static_cast<float>(flags)});
         state[channel] = 1;
         playing[channel] = sample.get();
         return 0;
     }
-    void stopChannelSound(int channel) override {
+    void StopChannelSound(int channel) override {
         calls.push_back({"stop", channel, 0});
         state[channel] = 0;
     }
-    void pauseChannel(int channel) override {
+    void PauseChannel(int channel) override {
         calls.push_back({"pause", channel, 0});
         if (state[channel] == 1) state[channel] = 2;
     }
-    void resumeChannel(int channel) override {
+    void ResumeChannel(int channel) override {
         calls.push_back({"resume", channel, 0});
         if (state[channel] == 2) state[channel] = 1;
     }
-    int channelStatus(int channel) override { return state[channel]; }
-    void setChannelGain(int channel, float volume) override {
+    int ChannelStatus(int channel) override { return state[channel]; }
+    void SetChannelGain(int channel, float volume) override {
         calls.push_back({"gain", channel, volume});
         gain[channel] = volume;
     }
-    void setChannelBalance(int channel, float pan) override { calls.push_back({"balance", channel, pan}); }
-    void setChannelSpeed(int channel, float value) override {
+    void SetChannelBalance(int channel, float pan) override { calls.push_back({"balance", channel, pan}); }
+    void SetChannelSpeed(int channel, float value) override {
         calls.push_back({"speed", channel, value});
         rate[channel] = value;
     }

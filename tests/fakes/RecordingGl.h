@@ -9,7 +9,7 @@
 
 #include "platform/GlCalls.h"
 
-class RecordingGl : public NxGlCalls {
+class RecordingGl : public GlCalls {
 public:
     struct Draw {
         std::string call;  // "elements" (indexed quads), "points", "lines", "triangles" or "fan"
@@ -49,83 +49,83 @@ public:
         return n;
     }
 
-    int contextGeneration() override { return generation; }
-    void windowSize(int& w, int& h) override {
+    int ContextGeneration() override { return generation; }
+    void WindowSize(int& w, int& h) override {
         w = windowWidth;
         h = windowHeight;
     }
-    void framebufferSize(int& w, int& h) override {
+    void FramebufferSize(int& w, int& h) override {
         w = framebufferWidth;
         h = framebufferHeight;
     }
-    bool loadImageData(const String& path, PixelImage& image) override {
+    bool LoadImageData(const String& path, PixelImage& image) override {
         auto found = files.find(path);
         if (found == files.end()) return false;
         image = found->second;
         return true;
     }
 
-    void viewport(int x, int y, int w, int h) override { log("viewport", {x, y, w, h}); }
-    void orthoProjection(double left, double right, double bottom, double top) override {
+    void Viewport(int x, int y, int w, int h) override { log("viewport", {x, y, w, h}); }
+    void OrthoProjection(double left, double right, double bottom, double top) override {
         log("ortho",
             {static_cast<int>(left), static_cast<int>(right), static_cast<int>(bottom), static_cast<int>(top)});
     }
-    void vertexArrays(const GlVertex* vertices) override {
+    void VertexArrays(const GlVertex* vertices) override {
         arrays_ = vertices;
         calls.push_back("vertexArrays");
     }
-    void enable(GlCapability capability) override {
+    void Enable(GlCapability capability) override {
         if (capability == GlCapability::Texture2D) texturing_ = true;
         calls.push_back("enable " + Name(capability));
     }
-    void disable(GlCapability capability) override {
+    void Disable(GlCapability capability) override {
         if (capability == GlCapability::Texture2D) texturing_ = false;
         calls.push_back("disable " + Name(capability));
     }
-    void blendFunc(GlBlendFactor source, GlBlendFactor destination) override {
+    void BlendFunc(GlBlendFactor source, GlBlendFactor destination) override {
         calls.push_back("blendFunc " + Name(source) + " " + Name(destination));
     }
-    void scissor(int x, int y, int w, int h) override { log("scissor", {x, y, w, h}); }
-    void clearColor(float r, float g, float b, float a) override {
+    void Scissor(int x, int y, int w, int h) override { log("scissor", {x, y, w, h}); }
+    void ClearColor(float r, float g, float b, float a) override {
         calls.push_back("clearColor " + std::to_string(r) + " " + std::to_string(g) + " " + std::to_string(b) + " " +
                         std::to_string(a));
     }
-    void clear() override { calls.push_back("clear"); }
+    void Clear() override { calls.push_back("clear"); }
 
-    void drawArrays(GlPrimitive primitive, int first, int n) override {
+    void DrawArrays(GlPrimitive primitive, int first, int n) override {
         static const char* kNames[] = {"points", "lines", "triangles", "fan"};
         record(kNames[static_cast<int>(primitive)], n, first, n);
     }
-    void drawTriangleElements(int indexCount, const uint16_t* indices) override {
+    void DrawTriangleElements(int indexCount, const uint16_t* indices) override {
         int highest = -1;
         for (int i = 0; i < indexCount; ++i) highest = std::max(highest, static_cast<int>(indices[i]));
         record("elements", indexCount, 0, highest + 1);
     }
 
-    unsigned genTexture() override {
+    unsigned GenTexture() override {
         calls.push_back("genTexture");
         return ++lastTexture_;
     }
-    void bindTexture(unsigned texture) override {
+    void BindTexture(unsigned texture) override {
         bound_ = texture;
         log("bindTexture", {static_cast<int>(texture)});
     }
-    void deleteTexture(unsigned texture) override {
+    void DeleteTexture(unsigned texture) override {
         deleted.push_back(texture);
         log("deleteTexture", {static_cast<int>(texture)});
     }
-    void textureParametersNearestClamp() override { calls.push_back("textureParametersNearestClamp"); }
-    void texImage2D(int w, int h, GlPixelFormat format) override {
+    void TextureParametersNearestClamp() override { calls.push_back("textureParametersNearestClamp"); }
+    void TexImage2D(int w, int h, GlPixelFormat format) override {
         log("texImage2D", {w, h, static_cast<int>(format)});
     }
-    unsigned getError() override {
+    unsigned GetError() override {
         if (errors.empty()) return 0;
         unsigned error = errors.front();
         errors.erase(errors.begin());
         return error;
     }
-    void pixelStoreUnpackAlignment(int alignment) override { log("unpackAlignment", {alignment}); }
-    void texSubImage2D(int w, int h, GlPixelFormat format, const uint8_t* pixels) override {
+    void PixelStoreUnpackAlignment(int alignment) override { log("unpackAlignment", {alignment}); }
+    void TexSubImage2D(int w, int h, GlPixelFormat format, const uint8_t* pixels) override {
         log("texSubImage2D", {w, h, static_cast<int>(format)});
         const size_t size = static_cast<size_t>(w) * static_cast<size_t>(h) * static_cast<size_t>(format);
         uploads.push_back({w, h, format, std::vector<uint8_t>(pixels, pixels + size)});

@@ -10,7 +10,7 @@
 
 #include "platform/Graphics.h"
 
-class FakeSurface : public NxSurface {
+class FakeSurface : public Surface {
 public:
     String path;  // as the device was asked for it
 };
@@ -30,7 +30,7 @@ struct TextRun {
     float r, g, b;
 };
 
-class RecordingGraphics : public NxGraphics {
+class RecordingGraphics : public GraphicsDevice {
 public:
     // Makes the image at "kelvaron://data/<name>" loadable with this size.
     void addImage(const String& name, int width, int height) { sizes_[u"kelvaron://data/" + name] = {width, height}; }
@@ -96,11 +96,11 @@ public:
         return runs.front();
     }
 
-    int width() override { return 640; }
-    int height() override { return 475; }
-    int beginFrame() override { return 1; }
-    void endFrame() override {}
-    std::shared_ptr<NxSurface> loadSurface(const String& path) override {
+    int Width() override { return 640; }
+    int Height() override { return 475; }
+    int BeginFrame() override { return 1; }
+    void EndFrame() override {}
+    std::shared_ptr<Surface> LoadSurface(const String& path) override {
         ++loads_[path];
         auto found = sizes_.find(path);
         if (found == sizes_.end()) return nullptr;
@@ -110,27 +110,27 @@ public:
         surface->height = found->second.second;
         return surface;
     }
-    void clearScreen(float r, float g, float b) override {
+    void ClearScreen(float r, float g, float b) override {
         DrawOp clear{DrawOp::Kind::Clear};
         clear.r = r;
         clear.g = g;
         clear.b = b;
         ops.push_back(clear);
     }
-    void setAlpha(float a) override { alpha = a; }
-    void setColor(float r, float g, float b) override {
+    void SetAlpha(float a) override { alpha = a; }
+    void SetColor(float r, float g, float b) override {
         r_ = r;
         g_ = g;
         b_ = b;
         ops.push_back(op(DrawOp::Kind::Colour));
     }
-    void setBlend(int mode) override { blend = mode; }
-    void setScissor(int x, int y, int w, int h) override { scissor = {x, y, w, h}; }
-    void setTransform(float ix, float iy, float jx, float jy, float tx, float ty) override {
+    void SetBlend(int mode) override { blend = mode; }
+    void SetScissor(int x, int y, int w, int h) override { scissor = {x, y, w, h}; }
+    void SetTransform(float ix, float iy, float jx, float jy, float tx, float ty) override {
         transform = {ix, iy, jx, jy, tx, ty};
         ++transformsSet;
     }
-    void fillRect(float x, float y, float w, float h) override {
+    void FillRect(float x, float y, float w, float h) override {
         DrawOp rect = op(DrawOp::Kind::Rect);
         rect.x = x;
         rect.y = y;
@@ -138,7 +138,7 @@ public:
         rect.h = h;
         ops.push_back(rect);
     }
-    void drawSurface(NxSurface& surface, float x, float y) override {
+    void DrawSurface(Surface& surface, float x, float y) override {
         DrawOp draw = op(DrawOp::Kind::Surface);
         draw.x = x;
         draw.y = y;
@@ -147,7 +147,7 @@ public:
         draw.surface = static_cast<const FakeSurface*>(&surface);
         ops.push_back(draw);
     }
-    void drawSurfacePart(NxSurface& surface, float x, float y, float srcX, float srcY, float srcW,
+    void DrawSurfacePart(Surface& surface, float x, float y, float srcX, float srcY, float srcW,
                          float srcH) override {
         DrawOp draw = op(DrawOp::Kind::SurfacePart);
         draw.x = x;

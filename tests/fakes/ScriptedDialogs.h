@@ -6,7 +6,7 @@
 
 #include "platform/Dialogs.h"
 
-class ScriptedDialogs : public NxDialogs {
+class ScriptedDialogs : public Dialogs {
 public:
     struct Question {
         String kind;  // "file", "okcancel", "notice", "yesnocancel", "folder", "colour", "shell"
@@ -24,30 +24,30 @@ public:
     std::deque<int> colourAnswers;
     std::vector<Question> asked;
 
-    String askForFile(const String& title, const String& filter, bool save, const String& path) override {
+    String AskForFile(const String& title, const String& filter, bool save, const String& path) override {
         asked.push_back({u"file", title, filter, path, save});
         return Next(fileAnswers, String());
     }
-    bool askOkCancel(const String& title, const String& text, bool serious) override {
+    bool AskOkCancel(const String& title, const String& text, bool serious) override {
         asked.push_back({u"okcancel", title, text, String(), serious});
         return Next(okCancelAnswers, false);
     }
-    void showNotice(const String& title, const String& text, bool serious) override {
+    void ShowNotice(const String& title, const String& text, bool serious) override {
         asked.push_back({u"notice", title, text, String(), serious});
     }
-    int askYesNoCancel(const String& title, const String& text, bool serious) override {
+    int AskYesNoCancel(const String& title, const String& text, bool serious) override {
         asked.push_back({u"yesnocancel", title, text, String(), serious});
         return Next(yesNoCancelAnswers, -1);
     }
-    String askForFolder(const String& title, const String& path) override {
+    String AskForFolder(const String& title, const String& path) override {
         asked.push_back({u"folder", title, String(), path, false});
         return Next(folderAnswers, String());
     }
-    int pickColour() override {
+    int PickColour() override {
         asked.push_back({u"colour", String(), String(), String(), false});
         return Next(colourAnswers, -1);
     }
-    void openInShell(const String& url) override { asked.push_back({u"shell", String(), url, String(), false}); }
+    void OpenInShell(const String& url) override { asked.push_back({u"shell", String(), url, String(), false}); }
 
 private:
     template <typename T>
@@ -62,7 +62,7 @@ private:
 // Installs the scripted requesters for the lifetime of a test and removes them afterwards.
 class ScopedDialogs {
 public:
-    explicit ScopedDialogs(NxDialogs& dialogs) { SetDialogs(&dialogs); }
+    explicit ScopedDialogs(Dialogs& dialogs) { SetDialogs(&dialogs); }
     ~ScopedDialogs() { SetDialogs(nullptr); }
     ScopedDialogs(const ScopedDialogs&) = delete;
     ScopedDialogs& operator=(const ScopedDialogs&) = delete;

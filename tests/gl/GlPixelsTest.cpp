@@ -27,7 +27,7 @@ protected:
             ADD_FAILURE() << "GLFW error " << code << ": " << description;
         });
         ASSERT_TRUE(glfwInit());
-        openWindow();
+        OpenWindow();
         folder_ = fs::temp_directory_path() / ("vonq-gl-" + std::to_string(::getpid()));
         fs::create_directories(folder_);
     }
@@ -38,7 +38,7 @@ protected:
         fs::remove_all(folder_);
     }
 
-    void openWindow() {
+    void OpenWindow() {
         if (window_) glfwDestroyWindow(window_);
         glfwDefaultWindowHints();
         glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
@@ -70,7 +70,7 @@ protected:
         return static_cast<uint32_t>(rgba[0]) << 16 | static_cast<uint32_t>(rgba[1]) << 8 | rgba[2];
     }
 
-    std::unique_ptr<NxGraphics> renderer;
+    std::unique_ptr<GraphicsDevice> renderer;
 
 private:
     GLFWwindow* window_ = nullptr;
@@ -86,21 +86,21 @@ std::string Hex(uint32_t colour) {
 }  // namespace
 
 TEST_F(GlPixels, RectanglesLandOnExactPixelsInTruncatedPremultipliedColours) {
-    renderer->beginFrame();
-    renderer->clearScreen(0, 0, 0);
-    renderer->setColor(86, 60, 106);
-    renderer->fillRect(0, 0, 640, 475);
-    renderer->setColor(171.6f, 37.2f, 104.4f);
-    renderer->fillRect(10, 20, 30, 40);
-    renderer->setColor(149, 25, 81);
-    renderer->fillRect(407, 348, 16, -70);
-    renderer->setColor(0, 0, 0);
-    renderer->fillRect(100, 100, 20, 20);
-    renderer->setAlpha(0.5f);
-    renderer->setColor(255, 255, 255);
-    renderer->fillRect(100, 100, 20, 20);
-    renderer->setAlpha(1);
-    renderer->endFrame();
+    renderer->BeginFrame();
+    renderer->ClearScreen(0, 0, 0);
+    renderer->SetColor(86, 60, 106);
+    renderer->FillRect(0, 0, 640, 475);
+    renderer->SetColor(171.6f, 37.2f, 104.4f);
+    renderer->FillRect(10, 20, 30, 40);
+    renderer->SetColor(149, 25, 81);
+    renderer->FillRect(407, 348, 16, -70);
+    renderer->SetColor(0, 0, 0);
+    renderer->FillRect(100, 100, 20, 20);
+    renderer->SetAlpha(0.5f);
+    renderer->SetColor(255, 255, 255);
+    renderer->FillRect(100, 100, 20, 20);
+    renderer->SetAlpha(1);
+    renderer->EndFrame();
 
     const struct {
         int x, y;
@@ -118,20 +118,20 @@ TEST_F(GlPixels, ImagesAreDrawnTexelForTexelTintedByTheColourAndBlendedByAlpha) 
         255, 0,   0,   255, 0,   255, 0,   255, 0,  0,  255, 0,    // red, green, transparent blue
         255, 255, 255, 255, 10,  20,  30,  255, 90, 90, 90,  255,  // white, dark, grey
     };
-    auto surface = renderer->loadSurface(writePng("image.png", 3, 2, rgba));
+    auto surface = renderer->LoadSurface(writePng("image.png", 3, 2, rgba));
     ASSERT_TRUE(surface);
     EXPECT_EQ(surface->width, 3);
     EXPECT_EQ(surface->height, 2);
 
-    renderer->beginFrame();
-    renderer->clearScreen(86, 60, 106);
-    renderer->setColor(255, 255, 255);
-    renderer->drawSurface(*surface, 100, 100);
-    renderer->setColor(148, 144, 164);
-    renderer->drawSurface(*surface, 200, 100);
-    renderer->setColor(255, 255, 255);
-    renderer->drawSurfacePart(*surface, 300, 100, 1, 1, 2, 1);  // the dark and grey texels
-    renderer->endFrame();
+    renderer->BeginFrame();
+    renderer->ClearScreen(86, 60, 106);
+    renderer->SetColor(255, 255, 255);
+    renderer->DrawSurface(*surface, 100, 100);
+    renderer->SetColor(148, 144, 164);
+    renderer->DrawSurface(*surface, 200, 100);
+    renderer->SetColor(255, 255, 255);
+    renderer->DrawSurfacePart(*surface, 300, 100, 1, 1, 2, 1);  // the dark and grey texels
+    renderer->EndFrame();
 
     const struct {
         int x, y;
@@ -146,15 +146,15 @@ TEST_F(GlPixels, ImagesAreDrawnTexelForTexelTintedByTheColourAndBlendedByAlpha) 
 }
 
 TEST_F(GlPixels, ScissorLimitsDrawingUntilItCoversTheWindowAgain) {
-    renderer->beginFrame();
-    renderer->clearScreen(0, 0, 0);
-    renderer->setScissor(10, 20, 30, 40);
-    renderer->setColor(255, 255, 255);
-    renderer->fillRect(0, 0, 640, 475);
-    renderer->setScissor(0, 0, 640, 475);
-    renderer->setColor(0, 0, 255);
-    renderer->fillRect(600, 0, 40, 40);
-    renderer->endFrame();
+    renderer->BeginFrame();
+    renderer->ClearScreen(0, 0, 0);
+    renderer->SetScissor(10, 20, 30, 40);
+    renderer->SetColor(255, 255, 255);
+    renderer->FillRect(0, 0, 640, 475);
+    renderer->SetScissor(0, 0, 640, 475);
+    renderer->SetColor(0, 0, 255);
+    renderer->FillRect(600, 0, 40, 40);
+    renderer->EndFrame();
     EXPECT_EQ(Hex(pixel(10, 20)), "FFFFFF");
     EXPECT_EQ(Hex(pixel(39, 59)), "FFFFFF");
     EXPECT_EQ(Hex(pixel(9, 20)), "000000");
@@ -164,27 +164,27 @@ TEST_F(GlPixels, ScissorLimitsDrawingUntilItCoversTheWindowAgain) {
 
 TEST_F(GlPixels, TexturesAreUploadedAgainInANewContext) {
     const std::vector<uint8_t> rgba = {10, 200, 30, 255};
-    auto surface = renderer->loadSurface(writePng("dot.png", 1, 1, rgba));
+    auto surface = renderer->LoadSurface(writePng("dot.png", 1, 1, rgba));
     ASSERT_TRUE(surface);
-    openWindow();  // the old context and its textures are gone
-    renderer->beginFrame();
-    renderer->clearScreen(0, 0, 0);
-    renderer->drawSurface(*surface, 5, 5);
-    renderer->endFrame();
+    OpenWindow();  // the old context and its textures are gone
+    renderer->BeginFrame();
+    renderer->ClearScreen(0, 0, 0);
+    renderer->DrawSurface(*surface, 5, 5);
+    renderer->EndFrame();
     EXPECT_EQ(Hex(pixel(5, 5)), "0AC81E");
 }
 
 TEST_F(GlPixels, UndecodableOrMissingFilesGiveNoSurface) {
-    EXPECT_EQ(renderer->loadSurface(writeFile("junk.png", "\x89PNG but not really")), nullptr);
-    EXPECT_EQ(renderer->loadSurface(writeFile("empty.png", "")), nullptr);
-    EXPECT_EQ(renderer->loadSurface(u"/nonexistent/folder/image.png"), nullptr);
+    EXPECT_EQ(renderer->LoadSurface(writeFile("junk.png", "\x89PNG but not really")), nullptr);
+    EXPECT_EQ(renderer->LoadSurface(writeFile("empty.png", "")), nullptr);
+    EXPECT_EQ(renderer->LoadSurface(u"/nonexistent/folder/image.png"), nullptr);
 }
 
 TEST_F(GlPixels, GeneratedImagesHaveTheirGeometryAndASolidBlockGlyph) {
     const String data = WidenLatin1(TRACKER_DATA_DIR);
-    auto font = renderer->loadSurface(data + u"/tilufont.png");
-    auto fallback = renderer->loadSurface(data + u"/tilu_font.png");
-    auto button = renderer->loadSurface(data + u"/button1.png");
+    auto font = renderer->LoadSurface(data + u"/tilufont.png");
+    auto fallback = renderer->LoadSurface(data + u"/tilu_font.png");
+    auto button = renderer->LoadSurface(data + u"/button1.png");
     ASSERT_TRUE(font && fallback && button);
     EXPECT_EQ(font->width, 1056);
     EXPECT_EQ(font->height, 12);
@@ -193,13 +193,13 @@ TEST_F(GlPixels, GeneratedImagesHaveTheirGeometryAndASolidBlockGlyph) {
     EXPECT_EQ(button->width, 32);
     EXPECT_EQ(button->height, 12);
 
-    renderer->beginFrame();
-    renderer->clearScreen(0, 0, 0);
-    renderer->setColor(148, 144, 164);
-    renderer->drawSurfacePart(*font, 50, 50, 11 * (91 - 32), 0, 11, 12);        // "["
-    renderer->drawSurfacePart(*fallback, 80, 50, 1 + 13 * (91 - 32), 1, 11, 12);  // "[" inside its border
-    renderer->drawSurfacePart(*font, 110, 50, 0, 0, 11, 12);                     // " "
-    renderer->endFrame();
+    renderer->BeginFrame();
+    renderer->ClearScreen(0, 0, 0);
+    renderer->SetColor(148, 144, 164);
+    renderer->DrawSurfacePart(*font, 50, 50, 11 * (91 - 32), 0, 11, 12);        // "["
+    renderer->DrawSurfacePart(*fallback, 80, 50, 1 + 13 * (91 - 32), 1, 11, 12);  // "[" inside its border
+    renderer->DrawSurfacePart(*font, 110, 50, 0, 0, 11, 12);                     // " "
+    renderer->EndFrame();
     for (int y = 50; y < 62; ++y) {
         for (int x : {50, 55, 60, 80, 85, 90}) EXPECT_EQ(Hex(pixel(x, y)), "9490A4") << x << "," << y;
         EXPECT_EQ(Hex(pixel(61, y)), "000000");

@@ -7,12 +7,12 @@
 #include "tests/platform/ChildProcess.h"
 #include "tests/platform/FileTestSupport.h"
 
-class FileStream : public FileTest {
+class FileStreamTest : public FileTest {
 protected:
     String pathOf(const std::string& name) const { return ProgramPath(folder() / name); }
 };
 
-TEST_P(FileStream, ModesOpenCreateTruncateAndPlaceTheStart) {
+TEST_P(FileStreamTest, ModesOpenCreateTruncateAndPlaceTheStart) {
     struct Case {
         const char* mode;
         bool existing;  // the file holds "0123456789" before
@@ -42,13 +42,13 @@ TEST_P(FileStream, ModesOpenCreateTruncateAndPlaceTheStart) {
         std::filesystem::path file = folder() / "f.dat";
         std::filesystem::remove(file);
         if (c.existing) WriteBytes(file, "0123456789");
-        auto stream = openFileStream(ProgramPath(file), c.mode);
+        auto stream = OpenFileStream(ProgramPath(file), c.mode);
         ASSERT_EQ(stream != nullptr, c.opens);
         if (stream) {
-            EXPECT_EQ(stream->position(), c.position);
-            EXPECT_EQ(stream->length(), c.length);
-            EXPECT_EQ(stream->endOfStream(), c.position == c.length ? 1 : 0);
-            stream->close();
+            EXPECT_EQ(stream->Position(), c.position);
+            EXPECT_EQ(stream->Length(), c.length);
+            EXPECT_EQ(stream->EndOfStream(), c.position == c.length ? 1 : 0);
+            stream->Close();
         }
         ASSERT_EQ(std::filesystem::exists(file), c.contentAfter != nullptr);
         if (c.contentAfter) {
@@ -57,51 +57,51 @@ TEST_P(FileStream, ModesOpenCreateTruncateAndPlaceTheStart) {
     }
 }
 
-TEST_P(FileStream, ReadWriteAndSeekMoveThePosition) {
+TEST_P(FileStreamTest, ReadWriteAndSeekMoveThePosition) {
     WriteBytes(folder() / "f.dat", "0123456789");
-    auto stream = openFileStream(pathOf("f.dat"), "u");
+    auto stream = OpenFileStream(pathOf("f.dat"), "u");
     ASSERT_NE(stream, nullptr);
     char buffer[8] = "-------";
-    EXPECT_EQ(stream->read(buffer, 2, 4), 4);
+    EXPECT_EQ(stream->Read(buffer, 2, 4), 4);
     EXPECT_EQ(std::string(buffer), "--0123-");
-    EXPECT_EQ(stream->position(), 4);
-    EXPECT_EQ(stream->write("AB", 0, 2), 2);  // right after a read
-    EXPECT_EQ(stream->position(), 6);
-    EXPECT_EQ(stream->read(buffer, 0, 1), 1);  // right after a write
+    EXPECT_EQ(stream->Position(), 4);
+    EXPECT_EQ(stream->Write("AB", 0, 2), 2);  // right after a read
+    EXPECT_EQ(stream->Position(), 6);
+    EXPECT_EQ(stream->Read(buffer, 0, 1), 1);  // right after a write
     EXPECT_EQ(buffer[0], '6');
-    EXPECT_EQ(stream->seek(9), 9);
-    EXPECT_EQ(stream->endOfStream(), 0);
-    EXPECT_EQ(stream->write("xyz", 1, 2), 2);  // past the old end
-    EXPECT_EQ(stream->length(), 11);
-    EXPECT_EQ(stream->endOfStream(), 1);
-    EXPECT_EQ(stream->read(buffer, 0, 4), 0);
-    EXPECT_EQ(stream->seek(8), 8);
-    EXPECT_EQ(stream->read(buffer, 0, 8), 3);  // only what is there
+    EXPECT_EQ(stream->Seek(9), 9);
+    EXPECT_EQ(stream->EndOfStream(), 0);
+    EXPECT_EQ(stream->Write("xyz", 1, 2), 2);  // past the old end
+    EXPECT_EQ(stream->Length(), 11);
+    EXPECT_EQ(stream->EndOfStream(), 1);
+    EXPECT_EQ(stream->Read(buffer, 0, 4), 0);
+    EXPECT_EQ(stream->Seek(8), 8);
+    EXPECT_EQ(stream->Read(buffer, 0, 8), 3);  // only what is there
     EXPECT_EQ(std::string(buffer, 3), "8yz");
-    EXPECT_EQ(stream->position(), 11);
-    EXPECT_EQ(stream->seek(-1), 11);  // a position before the start is refused
-    EXPECT_TRUE(stream->close());
+    EXPECT_EQ(stream->Position(), 11);
+    EXPECT_EQ(stream->Seek(-1), 11);  // a position before the start is refused
+    EXPECT_TRUE(stream->Close());
     EXPECT_EQ(ReadBytes(folder() / "f.dat"), "0123AB678yz");
 }
 
-TEST_P(FileStream, ClosedStreamActsOnNoFile) {
-    auto stream = openFileStream(pathOf("f.dat"), "w");
+TEST_P(FileStreamTest, ClosedStreamActsOnNoFile) {
+    auto stream = OpenFileStream(pathOf("f.dat"), "w");
     ASSERT_NE(stream, nullptr);
-    EXPECT_EQ(stream->write("abc", 0, 3), 3);
-    EXPECT_TRUE(stream->close());
+    EXPECT_EQ(stream->Write("abc", 0, 3), 3);
+    EXPECT_TRUE(stream->Close());
     char buffer[4];
-    EXPECT_EQ(stream->read(buffer, 0, 4), 0);
-    EXPECT_EQ(stream->write("d", 0, 1), 0);
-    EXPECT_EQ(stream->position(), 0);
-    EXPECT_EQ(stream->length(), 0);
-    EXPECT_EQ(stream->endOfStream(), -1);
-    EXPECT_FALSE(stream->flushToDisk());
-    EXPECT_THROW(writeText(*stream, u"d"), c_StreamWriteError);
-    writeText(*stream, u"");  // nothing to store, nothing refused
+    EXPECT_EQ(stream->Read(buffer, 0, 4), 0);
+    EXPECT_EQ(stream->Write("d", 0, 1), 0);
+    EXPECT_EQ(stream->Position(), 0);
+    EXPECT_EQ(stream->Length(), 0);
+    EXPECT_EQ(stream->EndOfStream(), -1);
+    EXPECT_FALSE(stream->FlushToDisk());
+    EXPECT_THROW(WriteText(*stream, u"d"), StreamWriteError);
+    WriteText(*stream, u"");  // nothing to store, nothing refused
     EXPECT_EQ(ReadBytes(folder() / "f.dat"), "abc");
 }
 
-TEST_P(FileStream, WriteTextEncodings) {
+TEST_P(FileStreamTest, WriteTextEncodings) {
     struct Case {
         std::u16string text;
         const char* encoding;
@@ -118,78 +118,78 @@ TEST_P(FileStream, WriteTextEncodings) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.encoding << " " << c.bytes.size() << " bytes");
-        auto stream = openFileStream(pathOf("t.dat"), "w");
+        auto stream = OpenFileStream(pathOf("t.dat"), "w");
         ASSERT_NE(stream, nullptr);
-        writeText(*stream, c.text, c.encoding);
-        EXPECT_EQ(stream->position(), static_cast<int>(c.bytes.size()));
-        EXPECT_TRUE(stream->close());
+        WriteText(*stream, c.text, c.encoding);
+        EXPECT_EQ(stream->Position(), static_cast<int>(c.bytes.size()));
+        EXPECT_TRUE(stream->Close());
         EXPECT_EQ(ReadBytes(folder() / "t.dat"), c.bytes);
     }
 }
 
-TEST_P(FileStream, WrittenTextLoadsBack) {
+TEST_P(FileStreamTest, WrittenTextLoadsBack) {
     String text = u"VLX1 Lied \u00E9\u20AC \U0001F3B5 end";
-    auto stream = openFileStream(pathOf("s.dat"), "w");
+    auto stream = OpenFileStream(pathOf("s.dat"), "w");
     ASSERT_NE(stream, nullptr);
-    writeText(*stream, text);
-    stream->close();
-    EXPECT_EQ(loadTextFile(pathOf("s.dat")), text);
+    WriteText(*stream, text);
+    stream->Close();
+    EXPECT_EQ(LoadTextFile(pathOf("s.dat")), text);
 }
 
-TEST_P(FileStream, AppendModeWritesAfterTheEnd) {
+TEST_P(FileStreamTest, AppendModeWritesAfterTheEnd) {
     WriteBytes(folder() / "f.dat", "0123456789");
-    auto stream = openFileStream(pathOf("f.dat"), "a");
+    auto stream = OpenFileStream(pathOf("f.dat"), "a");
     ASSERT_NE(stream, nullptr);
-    writeText(*stream, u"ab");
-    EXPECT_EQ(stream->position(), 12);
-    EXPECT_EQ(stream->length(), 12);
-    stream->close();
+    WriteText(*stream, u"ab");
+    EXPECT_EQ(stream->Position(), 12);
+    EXPECT_EQ(stream->Length(), 12);
+    stream->Close();
     EXPECT_EQ(ReadBytes(folder() / "f.dat"), "0123456789ab");
 }
 
 // What writeText has written is in the file when it returns, and flushToDisk makes it durable.
-TEST_P(FileStream, WrittenTextIsInTheFileBeforeClosing) {
-    auto stream = openFileStream(pathOf("f.dat"), "w");
+TEST_P(FileStreamTest, WrittenTextIsInTheFileBeforeClosing) {
+    auto stream = OpenFileStream(pathOf("f.dat"), "w");
     ASSERT_NE(stream, nullptr);
-    writeText(*stream, u"abc");
+    WriteText(*stream, u"abc");
     EXPECT_EQ(ReadBytes(folder() / "f.dat"), "abc");
-    EXPECT_EQ(stream->write("def", 0, 3), 3);
-    EXPECT_TRUE(stream->flushToDisk());
+    EXPECT_EQ(stream->Write("def", 0, 3), 3);
+    EXPECT_TRUE(stream->FlushToDisk());
     EXPECT_EQ(ReadBytes(folder() / "f.dat"), "abcdef");
 }
 
 // A full device refuses the bytes: short texts fail when flushed, long ones while being written.
-TEST_P(FileStream, FullDeviceThrowsWriteError) {
+TEST_P(FileStreamTest, FullDeviceThrowsWriteError) {
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     for (size_t length : {size_t{3}, size_t{100000}}) {
         SCOPED_TRACE(length);
-        auto stream = openFileStream(u"/dev/full", "w");
+        auto stream = OpenFileStream(u"/dev/full", "w");
         ASSERT_NE(stream, nullptr);
         try {
-            writeText(*stream, String(length, u'x'));
-            ADD_FAILURE() << "no c_StreamWriteError";
-        } catch (const c_StreamWriteError& error) {
+            WriteText(*stream, String(length, u'x'));
+            ADD_FAILURE() << "no StreamWriteError";
+        } catch (const StreamWriteError& error) {
             EXPECT_EQ(error.stream, stream.get());
         }
     }
     // Plain writes are buffered: the refusal shows when the bytes are handed on.
-    auto flushed = openFileStream(u"/dev/full", "w");
+    auto flushed = OpenFileStream(u"/dev/full", "w");
     ASSERT_NE(flushed, nullptr);
-    EXPECT_EQ(flushed->write("x", 0, 1), 1);
-    EXPECT_FALSE(flushed->flushToDisk());
-    auto closed = openFileStream(u"/dev/full", "w");
+    EXPECT_EQ(flushed->Write("x", 0, 1), 1);
+    EXPECT_FALSE(flushed->FlushToDisk());
+    auto closed = OpenFileStream(u"/dev/full", "w");
     ASSERT_NE(closed, nullptr);
-    EXPECT_EQ(closed->write("x", 0, 1), 1);
-    EXPECT_FALSE(closed->close());
+    EXPECT_EQ(closed->Write("x", 0, 1), 1);
+    EXPECT_FALSE(closed->Close());
 }
 
-TEST_P(FileStream, UnknownEncodingIsARuntimeError) {
+TEST_P(FileStreamTest, UnknownEncodingIsARuntimeError) {
     for (const char* encoding : {"latin1", "UTF-8", ""}) {
         SCOPED_TRACE(encoding);
         std::filesystem::path file = folder() / "e.dat";
         ChildResult result = RunInChild([&] {
-            auto stream = openFileStream(ProgramPath(file), "w");
-            writeText(*stream, u"abc", encoding);
+            auto stream = OpenFileStream(ProgramPath(file), "w");
+            WriteText(*stream, u"abc", encoding);
         });
         ASSERT_TRUE(result.exited);
         EXPECT_EQ(result.exitStatus, 255);
@@ -198,7 +198,7 @@ TEST_P(FileStream, UnknownEncodingIsARuntimeError) {
     }
 }
 
-TEST_P(FileStream, PlacesThatCannotHoldAFileGiveNone) {
+TEST_P(FileStreamTest, PlacesThatCannotHoldAFileGiveNone) {
     std::filesystem::create_directories(folder() / "data" / "songs");
     const String paths[] = {
         pathOf("nofolder/x.dat"),
@@ -208,20 +208,20 @@ TEST_P(FileStream, PlacesThatCannotHoldAFileGiveNone) {
     };
     for (const auto& path : paths) {
         for (const char* mode : {"r", "w", "u", "a"}) {
-            EXPECT_EQ(openFileStream(path, mode), nullptr) << EncodeUtf8(path) << " " << mode;
+            EXPECT_EQ(OpenFileStream(path, mode), nullptr) << EncodeUtf8(path) << " " << mode;
         }
     }
     EXPECT_FALSE(std::filesystem::exists(folder() / "nofolder"));
 }
 
-TEST_P(FileStream, DataSchemeAndNonAsciiNames) {
+TEST_P(FileStreamTest, DataSchemeAndNonAsciiNames) {
     std::filesystem::create_directories(folder() / "data" / "songs");
-    auto stream = openFileStream(u"kelvaron://data/songs/Lied \u00E9 \u65E5\u672C \U0001F3B5", "w");
+    auto stream = OpenFileStream(u"kelvaron://data/songs/Lied \u00E9 \u65E5\u672C \U0001F3B5", "w");
     ASSERT_NE(stream, nullptr);
-    writeText(*stream, u"VLX1");
-    stream->close();
+    WriteText(*stream, u"VLX1");
+    stream->Close();
     EXPECT_EQ(ReadBytes(folder() / "data" / "songs" / "Lied \xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x8E\xB5"),
               "VLX1");
 }
 
-INSTANTIATE_FILE_TEST(FileStream);
+INSTANTIATE_FILE_TEST(FileStreamTest);

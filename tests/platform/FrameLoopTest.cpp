@@ -18,17 +18,17 @@ public:
     std::vector<int> sleeps;
     std::function<void()> onUpdate;
 
-    double now() override { return clock; }
-    void sleepMilliseconds(int ms) override {
+    double Now() override { return clock; }
+    void SleepMilliseconds(int ms) override {
         sleeps.push_back(ms);
         clock += ms / 1000.0;
     }
-    void renderAndSwap() override {
+    void RenderAndSwap() override {
         calls.push_back("render");
         clock += renderSeconds;
     }
-    void pollEvents() override { calls.push_back("poll"); }
-    void runUpdate() override {
+    void PollEvents() override { calls.push_back("poll"); }
+    void RunUpdate() override {
         calls.push_back("update");
         clock += updateSeconds;
         if (onUpdate) onUpdate();
@@ -40,19 +40,19 @@ public:
 TEST(FrameScheduler, FirstPassRendersBeforeItsFirstUpdate) {
     FrameScheduler scheduler;
     FakeLoopHost host;
-    scheduler.setUpdateFrequency(51);
-    EXPECT_EQ(scheduler.runPass(host), 1);
+    scheduler.SetUpdateFrequency(51);
+    EXPECT_EQ(scheduler.RunPass(host), 1);
     EXPECT_EQ(host.calls, (std::vector<std::string>{"render", "poll", "update"}));
-    EXPECT_DOUBLE_EQ(scheduler.nextUpdateTime(), 100.0 + 1.0 / 51);
+    EXPECT_DOUBLE_EQ(scheduler.NextUpdateTime(), 100.0 + 1.0 / 51);
 }
 
 TEST(FrameScheduler, PassesOfHundredMillisecondsAlternateFourAndOneUpdates) {
     FrameScheduler scheduler;
     FakeLoopHost host;
     host.renderSeconds = 0.1;
-    scheduler.setUpdateFrequency(51);
+    scheduler.SetUpdateFrequency(51);
     std::vector<int> updates;
-    for (int pass = 0; pass < 6; ++pass) updates.push_back(scheduler.runPass(host));
+    for (int pass = 0; pass < 6; ++pass) updates.push_back(scheduler.RunPass(host));
     // The first pass starts the schedule at its own time: one Update, ahead of the clock.
     EXPECT_EQ(updates, (std::vector<int>{1, 4, 1, 4, 1, 4}));
 }
@@ -60,27 +60,27 @@ TEST(FrameScheduler, PassesOfHundredMillisecondsAlternateFourAndOneUpdates) {
 TEST(FrameScheduler, AfterFourUpdatesTheScheduleIsDroppedAndRestartsFromNow) {
     FrameScheduler scheduler;
     FakeLoopHost host;
-    scheduler.setUpdateFrequency(51);
-    scheduler.runPass(host);
+    scheduler.SetUpdateFrequency(51);
+    scheduler.RunPass(host);
     host.clock += 5.0;  // a stall of five seconds, as after a modal dialog
-    EXPECT_EQ(scheduler.runPass(host), 4);
-    EXPECT_EQ(scheduler.nextUpdateTime(), 0);
+    EXPECT_EQ(scheduler.RunPass(host), 4);
+    EXPECT_EQ(scheduler.NextUpdateTime(), 0);
     double restart = host.clock;
-    EXPECT_EQ(scheduler.runPass(host), 1);
-    EXPECT_DOUBLE_EQ(scheduler.nextUpdateTime(), restart + 1.0 / 51);
+    EXPECT_EQ(scheduler.RunPass(host), 1);
+    EXPECT_DOUBLE_EQ(scheduler.NextUpdateTime(), restart + 1.0 / 51);
 }
 
 TEST(FrameScheduler, StallInsideAnUpdateAllowsAtMostThreeMoreInThatPass) {
     FrameScheduler scheduler;
     FakeLoopHost host;
-    scheduler.setUpdateFrequency(51);
+    scheduler.SetUpdateFrequency(51);
     int updateCount = 0;
     host.onUpdate = [&] {
         if (++updateCount == 2) host.clock += 3.0;  // a dialog open for three seconds
     };
-    scheduler.runPass(host);
-    host.clock = scheduler.nextUpdateTime();
-    EXPECT_EQ(scheduler.runPass(host), 4);
+    scheduler.RunPass(host);
+    host.clock = scheduler.NextUpdateTime();
+    EXPECT_EQ(scheduler.RunPass(host), 4);
     EXPECT_EQ(updateCount, 5);
 }
 
@@ -88,32 +88,32 @@ TEST(FrameScheduler, FrequencyZeroRunsOneUpdatePerPassWithoutSleeping) {
     FrameScheduler scheduler;
     FakeLoopHost host;
     host.renderSeconds = 0.001;
-    for (int pass = 0; pass < 3; ++pass) EXPECT_EQ(scheduler.runPass(host), 1);
+    for (int pass = 0; pass < 3; ++pass) EXPECT_EQ(scheduler.RunPass(host), 1);
     EXPECT_TRUE(host.sleeps.empty());
 }
 
 TEST(FrameScheduler, FrequencyChangeInsideAnUpdateEndsTheCatchUp) {
     FrameScheduler scheduler;
     FakeLoopHost host;
-    scheduler.setUpdateFrequency(51);
-    scheduler.runPass(host);
+    scheduler.SetUpdateFrequency(51);
+    scheduler.RunPass(host);
     host.clock += 1.0;
-    host.onUpdate = [&] { scheduler.setUpdateFrequency(51); };
-    EXPECT_EQ(scheduler.runPass(host), 1);
-    EXPECT_EQ(scheduler.nextUpdateTime(), 0);
+    host.onUpdate = [&] { scheduler.SetUpdateFrequency(51); };
+    EXPECT_EQ(scheduler.RunPass(host), 1);
+    EXPECT_EQ(scheduler.NextUpdateTime(), 0);
     host.onUpdate = nullptr;
     double passStart = host.clock;
-    EXPECT_EQ(scheduler.runPass(host), 1);
-    EXPECT_DOUBLE_EQ(scheduler.nextUpdateTime(), passStart + 1.0 / 51);
+    EXPECT_EQ(scheduler.RunPass(host), 1);
+    EXPECT_DOUBLE_EQ(scheduler.NextUpdateTime(), passStart + 1.0 / 51);
 }
 
 TEST(FrameScheduler, SleepsUntilTheNextUpdateInWholeMilliseconds) {
     FrameScheduler scheduler;
     FakeLoopHost host;
-    scheduler.setUpdateFrequency(51);
-    scheduler.runPass(host);
+    scheduler.SetUpdateFrequency(51);
+    scheduler.RunPass(host);
     host.clock += 0.005;
-    scheduler.runPass(host);
+    scheduler.RunPass(host);
     // 1/51 s is 19.6 ms; 5 ms have passed, so 14.6 ms remain, truncated to 14.
     ASSERT_EQ(host.sleeps.size(), 1u);
     EXPECT_EQ(host.sleeps[0], 14);
@@ -122,10 +122,10 @@ TEST(FrameScheduler, SleepsUntilTheNextUpdateInWholeMilliseconds) {
 TEST(FrameScheduler, UnderAMillisecondSleepsZero) {
     FrameScheduler scheduler;
     FakeLoopHost host;
-    scheduler.setUpdateFrequency(51);
-    scheduler.runPass(host);
-    host.clock = scheduler.nextUpdateTime() - 0.0005;
-    scheduler.runPass(host);
+    scheduler.SetUpdateFrequency(51);
+    scheduler.RunPass(host);
+    host.clock = scheduler.NextUpdateTime() - 0.0005;
+    scheduler.RunPass(host);
     ASSERT_EQ(host.sleeps.size(), 1u);
     EXPECT_EQ(host.sleeps[0], 0);
 }
@@ -134,9 +134,9 @@ TEST(FrameScheduler, SteadyPassesAverageFiftyOneUpdatesPerSecond) {
     FrameScheduler scheduler;
     FakeLoopHost host;
     host.renderSeconds = 1.0 / 60;  // a 60 Hz display
-    scheduler.setUpdateFrequency(51);
+    scheduler.SetUpdateFrequency(51);
     double start = host.clock;
     int updates = 0;
-    while (host.clock - start < 10.0) updates += scheduler.runPass(host);
+    while (host.clock - start < 10.0) updates += scheduler.RunPass(host);
     EXPECT_NEAR(updates, 510, 2);
 }

@@ -24,7 +24,7 @@ protected:
     }
 
     std::shared_ptr<RecordingGl> gl;
-    c_GlRenderer renderer;
+    GlRenderer renderer;
 };
 
 // The draws one frame produces, as "call count" plus "+tex" when textured.
@@ -40,13 +40,13 @@ std::vector<std::string> DrawSummary(const RecordingGl& gl) {
 
 struct FlushCase {
     const char* name;
-    std::function<void(c_GlRenderer&, NxSurface& glyphs, NxSurface& other)> draw;
+    std::function<void(GlRenderer&, Surface& glyphs, Surface& other)> draw;
     std::vector<std::string> draws;
 };
 
 TEST_F(GlRendererTest, BatchesQuadsAndFlushesOnTextureChangeFullBatchClearAndFrameEnd) {
-    auto rects = [](c_GlRenderer& r, int n) {
-        for (int i = 0; i < n; ++i) r.fillRect(static_cast<float>(i), 0, 1, 1);
+    auto rects = [](GlRenderer& r, int n) {
+        for (int i = 0; i < n; ++i) r.FillRect(static_cast<float>(i), 0, 1, 1);
     };
     const std::vector<FlushCase> cases = {
         {"300 rectangles: 256 quads, then 44", [&](auto& r, auto&, auto&) { rects(r, 300); },
@@ -55,60 +55,60 @@ TEST_F(GlRendererTest, BatchesQuadsAndFlushesOnTextureChangeFullBatchClearAndFra
         {"257 rectangles", [&](auto& r, auto&, auto&) { rects(r, 257); }, {"elements 1536", "elements 6"}},
         {"rectangle, glyph, rectangle",
          [&](auto& r, auto& glyphs, auto&) {
-             r.fillRect(0, 0, 5, 5);
-             r.drawSurfacePart(glyphs, 10, 0, 11, 0, 1, 12);
-             r.fillRect(0, 0, 5, 5);
+             r.FillRect(0, 0, 5, 5);
+             r.DrawSurfacePart(glyphs, 10, 0, 11, 0, 1, 12);
+             r.FillRect(0, 0, 5, 5);
          },
          {"elements 6", "elements 6 +tex", "elements 6"}},
         {"consecutive glyphs of one image share a draw",
          [&](auto& r, auto& glyphs, auto&) {
-             for (int i = 0; i < 40; ++i) r.drawSurfacePart(glyphs, static_cast<float>(i), 0, 1, 0, 1, 12);
+             for (int i = 0; i < 40; ++i) r.DrawSurfacePart(glyphs, static_cast<float>(i), 0, 1, 0, 1, 12);
          },
          {"elements 240 +tex"}},
         {"another image starts another draw",
          [&](auto& r, auto& glyphs, auto& other) {
-             r.drawSurface(glyphs, 0, 0);
-             r.drawSurface(other, 0, 0);
-             r.drawSurface(other, 9, 0);
+             r.DrawSurface(glyphs, 0, 0);
+             r.DrawSurface(other, 0, 0);
+             r.DrawSurface(other, 9, 0);
          },
          {"elements 6 +tex", "elements 12 +tex"}},
         {"colour changes travel in the vertices and do not flush",
          [&](auto& r, auto&, auto&) {
-             r.setColor(255, 0, 0);
-             r.fillRect(0, 0, 1, 1);
-             r.setAlpha(0.5f);
-             r.setColor(0, 255, 0);
-             r.fillRect(0, 0, 1, 1);
+             r.SetColor(255, 0, 0);
+             r.FillRect(0, 0, 1, 1);
+             r.SetAlpha(0.5f);
+             r.SetColor(0, 255, 0);
+             r.FillRect(0, 0, 1, 1);
          },
          {"elements 12"}},
         {"clear discards what was queued",
          [&](auto& r, auto&, auto&) {
              rects(r, 3);
-             r.clearScreen(0, 0, 0);
+             r.ClearScreen(0, 0, 0);
              rects(r, 1);
          },
          {"elements 6"}},
         {"blend and scissor changes flush first",
          [&](auto& r, auto&, auto&) {
              rects(r, 2);
-             r.setBlend(1);
+             r.SetBlend(1);
              rects(r, 1);
-             r.setScissor(0, 0, 10, 10);
+             r.SetScissor(0, 0, 10, 10);
              rects(r, 1);
          },
          {"elements 12", "elements 6", "elements 6"}},
         {"an empty frame draws nothing", [](auto&, auto&, auto&) {}, {}},
     };
-    auto glyphs = renderer.loadSurface(u"glyphs.png");
-    auto other = renderer.loadSurface(u"other.png");
+    auto glyphs = renderer.LoadSurface(u"glyphs.png");
+    auto other = renderer.LoadSurface(u"other.png");
     ASSERT_TRUE(glyphs && other);
     for (const auto& c : cases) {
-        renderer.beginFrame();
+        renderer.BeginFrame();
         gl->forget();
         c.draw(renderer, *glyphs, *other);
-        renderer.endFrame();
+        renderer.EndFrame();
         EXPECT_EQ(DrawSummary(*gl), c.draws) << c.name;
-        EXPECT_EQ(renderer.queuedVertices(), 0) << c.name;
+        EXPECT_EQ(renderer.QueuedVertices(), 0) << c.name;
     }
 }
 
@@ -136,12 +136,12 @@ TEST_F(GlRendererTest, PacksPremultipliedTruncatedColourBytesIntoEveryVertex) {
     for (const auto& c : kColourCases) {
         EXPECT_EQ(PackColour(c.r, c.g, c.b, c.alpha), c.bytes) << c.r << "," << c.g << "," << c.b << " a " << c.alpha;
 
-        renderer.beginFrame();
+        renderer.BeginFrame();
         gl->forget();
-        renderer.setAlpha(c.alpha);
-        renderer.setColor(c.r, c.g, c.b);
-        renderer.fillRect(0, 0, 4, 4);
-        renderer.endFrame();
+        renderer.SetAlpha(c.alpha);
+        renderer.SetColor(c.r, c.g, c.b);
+        renderer.FillRect(0, 0, 4, 4);
+        renderer.EndFrame();
         ASSERT_EQ(gl->draws.size(), 1u);
         for (const auto& vertex : gl->draws[0].vertices) {
             EXPECT_EQ(PackedColour({vertex.colour[0], vertex.colour[1], vertex.colour[2], vertex.colour[3]}), c.bytes);
@@ -150,12 +150,12 @@ TEST_F(GlRendererTest, PacksPremultipliedTruncatedColourBytesIntoEveryVertex) {
 }
 
 TEST_F(GlRendererTest, QueuedVerticesKeepTheColourTheyWereDrawnWith) {
-    renderer.beginFrame();
-    renderer.setColor(255, 0, 0);
-    renderer.fillRect(0, 0, 1, 1);
-    renderer.setColor(0, 0, 255);
-    renderer.fillRect(0, 0, 1, 1);
-    renderer.endFrame();
+    renderer.BeginFrame();
+    renderer.SetColor(255, 0, 0);
+    renderer.FillRect(0, 0, 1, 1);
+    renderer.SetColor(0, 0, 255);
+    renderer.FillRect(0, 0, 1, 1);
+    renderer.EndFrame();
     ASSERT_EQ(gl->draws.size(), 1u);
     EXPECT_EQ(gl->draws[0].vertices[3].colour[0], 255);
     EXPECT_EQ(gl->draws[0].vertices[4].colour[0], 0);
@@ -163,9 +163,9 @@ TEST_F(GlRendererTest, QueuedVerticesKeepTheColourTheyWereDrawnWith) {
 }
 
 TEST_F(GlRendererTest, RectangleCornersRunClockwiseFromTheTopLeftWithoutOffset) {
-    renderer.beginFrame();
-    renderer.fillRect(407, 348, 16, -70);  // a negative height extends upwards
-    renderer.endFrame();
+    renderer.BeginFrame();
+    renderer.FillRect(407, 348, 16, -70);  // a negative height extends upwards
+    renderer.EndFrame();
     ASSERT_EQ(gl->draws.size(), 1u);
     const auto& v = gl->draws[0].vertices;
     const float expected[4][2] = {{407, 348}, {423, 348}, {423, 278}, {407, 278}};
@@ -176,12 +176,12 @@ TEST_F(GlRendererTest, RectangleCornersRunClockwiseFromTheTopLeftWithoutOffset) 
 }
 
 TEST_F(GlRendererTest, TransformAppliesOnlyWhenNotIdentity) {
-    renderer.beginFrame();
-    renderer.setTransform(2, 0, 0, 2, 5, 6);
-    renderer.fillRect(1, 1, 1, 1);
-    renderer.setTransform(1, 0, 0, 1, 0, 0);
-    renderer.fillRect(1, 1, 1, 1);
-    renderer.endFrame();
+    renderer.BeginFrame();
+    renderer.SetTransform(2, 0, 0, 2, 5, 6);
+    renderer.FillRect(1, 1, 1, 1);
+    renderer.SetTransform(1, 0, 0, 1, 0, 0);
+    renderer.FillRect(1, 1, 1, 1);
+    renderer.EndFrame();
     const auto& v = gl->draws.at(0).vertices;
     EXPECT_EQ(v[0].x, 7);
     EXPECT_EQ(v[0].y, 8);
@@ -194,7 +194,7 @@ TEST_F(GlRendererTest, TransformAppliesOnlyWhenNotIdentity) {
 TEST_F(GlRendererTest, BeginFrameSetsAPixelProjectionAndAlphaBlending) {
     gl->framebufferWidth = 1280;
     gl->framebufferHeight = 950;
-    renderer.beginFrame();
+    renderer.BeginFrame();
     const std::vector<std::string> expected = {
         "viewport 0 0 1280 950", "ortho 0 640 475 0", "vertexArrays", "enable Blend",
         "blendFunc One OneMinusSourceAlpha", "disable Texture2D"};
@@ -202,21 +202,21 @@ TEST_F(GlRendererTest, BeginFrameSetsAPixelProjectionAndAlphaBlending) {
 }
 
 TEST_F(GlRendererTest, ClearSetsTheColourOnAZeroToOneScale) {
-    renderer.clearScreen(255, 0, 51);
+    renderer.ClearScreen(255, 0, 51);
     EXPECT_EQ(gl->calls, (std::vector<std::string>{"clearColor 1.000000 0.000000 0.200000 1.000000", "clear"}));
 }
 
 TEST_F(GlRendererTest, BlendModeOneIsAdditiveAndAnyOtherIsAlphaBlending) {
-    renderer.setBlend(1);
-    renderer.setBlend(0);
-    renderer.setBlend(7);
+    renderer.SetBlend(1);
+    renderer.SetBlend(0);
+    renderer.SetBlend(7);
     EXPECT_EQ(gl->calls, (std::vector<std::string>{"blendFunc One One", "blendFunc One OneMinusSourceAlpha",
                                                    "blendFunc One OneMinusSourceAlpha"}));
 }
 
 TEST_F(GlRendererTest, WholeWindowScissorTurnsTheTestOffAndOthersCountFromTheBottom) {
-    renderer.setScissor(0, 0, 640, 475);
-    renderer.setScissor(10, 20, 100, 50);
+    renderer.SetScissor(0, 0, 640, 475);
+    renderer.SetScissor(10, 20, 100, 50);
     EXPECT_EQ(gl->calls,
               (std::vector<std::string>{"disable ScissorTest", "enable ScissorTest", "scissor 10 405 100 50"}));
 }
@@ -227,7 +227,7 @@ TEST_F(GlRendererTest, UploadsInTheFilesOwnFormatWithNearestFilteringAndPremulti
     for (int depth = 1; depth <= 4; ++depth) {
         gl->files[u"image.png"] = SolidImage(3, 2, depth, 200);
         gl->forget();
-        auto surface = renderer.loadSurface(u"image.png");
+        auto surface = renderer.LoadSurface(u"image.png");
         ASSERT_TRUE(surface) << depth;
         EXPECT_EQ(surface->width, 3);
         EXPECT_EQ(surface->height, 2);
@@ -252,9 +252,9 @@ TEST_F(GlRendererTest, UploadsInTheFilesOwnFormatWithNearestFilteringAndPremulti
     gl->files[u"ga.png"] = greyAlpha;
     gl->files[u"rgb.png"] = rgb;
     gl->forget();
-    ASSERT_TRUE(renderer.loadSurface(u"rgba.png"));
-    ASSERT_TRUE(renderer.loadSurface(u"ga.png"));
-    ASSERT_TRUE(renderer.loadSurface(u"rgb.png"));
+    ASSERT_TRUE(renderer.LoadSurface(u"rgba.png"));
+    ASSERT_TRUE(renderer.LoadSurface(u"ga.png"));
+    ASSERT_TRUE(renderer.LoadSurface(u"rgb.png"));
     ASSERT_EQ(gl->uploads.size(), 3u);
     EXPECT_EQ(gl->uploads[0].pixels, (std::vector<uint8_t>{100, 50, 25, 128, 10, 20, 30, 255}));
     EXPECT_EQ(gl->uploads[1].pixels, (std::vector<uint8_t>{100, 128, 0, 0}));
@@ -265,17 +265,17 @@ TEST_F(GlRendererTest, RefusedTextureSizeIsRetriedAtPowersOfTwoAndSampledInItsCo
     gl->files[u"odd.png"] = SolidImage(100, 50, 4);
     gl->errors = {0x0501};  // the first definition fails
     gl->forget();
-    auto surface = renderer.loadSurface(u"odd.png");
+    auto surface = renderer.LoadSurface(u"odd.png");
     ASSERT_TRUE(surface);
     EXPECT_EQ(gl->count("texImage2D"), 2);
     EXPECT_NE(std::find(gl->calls.begin(), gl->calls.end(), "texImage2D 128 64 4"), gl->calls.end());
     EXPECT_NE(std::find(gl->calls.begin(), gl->calls.end(), "texSubImage2D 100 50 4"), gl->calls.end());
 
-    renderer.beginFrame();
+    renderer.BeginFrame();
     gl->forget();
-    renderer.drawSurface(*surface, 0, 0);
-    renderer.drawSurfacePart(*surface, 0, 0, 50, 25, 25, 25);
-    renderer.endFrame();
+    renderer.DrawSurface(*surface, 0, 0);
+    renderer.DrawSurfacePart(*surface, 0, 0, 50, 25, 25, 25);
+    renderer.EndFrame();
     ASSERT_EQ(gl->draws.size(), 1u);
     const auto& v = gl->draws[0].vertices;
     EXPECT_FLOAT_EQ(v[0].u, 0);
@@ -296,17 +296,17 @@ TEST(NextPowerOfTwo, RoundsUpToThePowerAtOrAbove) {
 
 TEST_F(GlRendererTest, TexturesAreMadeAgainForALaterContextAndOnlyOncePerContext) {
     gl->generation = 0;  // no context yet: nothing is uploaded
-    auto surface = renderer.loadSurface(u"other.png");
+    auto surface = renderer.LoadSurface(u"other.png");
     ASSERT_TRUE(surface);
     EXPECT_EQ(gl->count("genTexture"), 0);
 
     auto drawFrame = [&] {
-        renderer.beginFrame();
-        renderer.drawSurface(*surface, 0, 0);
-        renderer.endFrame();
-        renderer.beginFrame();
-        renderer.drawSurface(*surface, 0, 0);
-        renderer.endFrame();
+        renderer.BeginFrame();
+        renderer.DrawSurface(*surface, 0, 0);
+        renderer.EndFrame();
+        renderer.BeginFrame();
+        renderer.DrawSurface(*surface, 0, 0);
+        renderer.EndFrame();
     };
     gl->generation = 1;
     drawFrame();
@@ -333,7 +333,7 @@ TEST_F(GlRendererTest, MissingOrMalformedImagesGiveNoSurface) {
     fiveChannels.depth = 5;
     gl->files[u"truncated.png"] = truncated;
     gl->files[u"five.png"] = fiveChannels;
-    EXPECT_EQ(renderer.loadSurface(u"missing.png"), nullptr);
-    EXPECT_EQ(renderer.loadSurface(u"truncated.png"), nullptr);
-    EXPECT_EQ(renderer.loadSurface(u"five.png"), nullptr);
+    EXPECT_EQ(renderer.LoadSurface(u"missing.png"), nullptr);
+    EXPECT_EQ(renderer.LoadSurface(u"truncated.png"), nullptr);
+    EXPECT_EQ(renderer.LoadSurface(u"five.png"), nullptr);
 }

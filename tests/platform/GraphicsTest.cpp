@@ -38,7 +38,7 @@ constexpr ImageFlagsCase kImageFlagsCases[] = {
 
 TEST_F(Graphics, LoadedImagesApplyTheirFlagsToSizeFrameAndHandle) {
     for (const auto& c : kImageFlagsCases) {
-        auto image = loadImageFile(u"button.png", c.flags);
+        auto image = LoadImageFile(u"button.png", c.flags);
         ASSERT_TRUE(image) << c.flags;
         EXPECT_EQ(image->width, c.width) << c.flags;
         EXPECT_EQ(image->height, c.height) << c.flags;
@@ -52,18 +52,18 @@ TEST_F(Graphics, LoadedImagesApplyTheirFlagsToSizeFrameAndHandle) {
 }
 
 TEST_F(Graphics, ImagePathsResolveAgainstTheDataFolderAndMissingOnesGiveNone) {
-    EXPECT_TRUE(loadImageFile(u"button.png", 0));
+    EXPECT_TRUE(LoadImageFile(u"button.png", 0));
     EXPECT_EQ(device.loadsOf(u"button.png"), 1);
-    EXPECT_EQ(loadImageFile(u"absent.png", 0), nullptr);
+    EXPECT_EQ(LoadImageFile(u"absent.png", 0), nullptr);
     EXPECT_EQ(device.loadsOf(u"absent.png"), 1);
 }
 
 TEST_F(Graphics, WholeImagesDrawTheSurfaceAndPaddedOnesTheirFrameLessTheHandle) {
-    auto whole = loadImageFile(u"button.png", kImageCentreHandle);
-    auto padded = loadImageFile(u"button.png", kImagePadColumns | kImagePadRows);
-    drawImageFrame(*whole, 100, 50, 0);
-    drawImageFrame(*padded, 100, 50, 0);
-    drawImageFrame(*padded, 100, 50, 1);  // no such frame: nothing
+    auto whole = LoadImageFile(u"button.png", kImageCentreHandle);
+    auto padded = LoadImageFile(u"button.png", kImagePadColumns | kImagePadRows);
+    DrawImageFrame(*whole, 100, 50, 0);
+    DrawImageFrame(*padded, 100, 50, 0);
+    DrawImageFrame(*padded, 100, 50, 1);  // no such frame: nothing
     ASSERT_EQ(device.imageOps().size(), 2u);
     const DrawOp first = device.imageOps()[0];
     EXPECT_EQ(first.kind, DrawOp::Kind::Surface);
@@ -80,11 +80,11 @@ TEST_F(Graphics, WholeImagesDrawTheSurfaceAndPaddedOnesTheirFrameLessTheHandle) 
 }
 
 TEST_F(Graphics, ResetDrawStateRestoresWhiteOpaqueAlphaBlendingAndTheWholeWindow) {
-    setDrawColor(1, 2, 3);
-    setDrawAlpha(0.25f);
-    setDrawBlend(1);
-    resetDrawState(640, 475);
-    const c_GraphicsContext& context = GraphicsContext();
+    SetDrawColor(1, 2, 3);
+    SetDrawAlpha(0.25f);
+    SetDrawBlend(1);
+    ResetDrawState(640, 475);
+    const DrawState& context = GraphicsContext();
     EXPECT_EQ(context.red, 255);
     EXPECT_EQ(context.blue, 255);
     EXPECT_EQ(context.alpha, 1);
@@ -99,9 +99,9 @@ TEST_F(Graphics, ResetDrawStateRestoresWhiteOpaqueAlphaBlendingAndTheWholeWindow
 }
 
 TEST_F(Graphics, TransformReachesTheDeviceOnceBeforeTheFirstDrawing) {
-    resetDrawState(640, 475);
-    fillRect(0, 0, 1, 1);
-    fillRect(0, 0, 1, 1);
+    ResetDrawState(640, 475);
+    FillRect(0, 0, 1, 1);
+    FillRect(0, 0, 1, 1);
     EXPECT_EQ(device.transformsSet, 1);
     EXPECT_EQ(device.transform, (std::vector<float>{1, 0, 0, 1, 0, 0}));
     EXPECT_FALSE(GraphicsContext().notIdentity);
@@ -110,7 +110,7 @@ TEST_F(Graphics, TransformReachesTheDeviceOnceBeforeTheFirstDrawing) {
 
 TEST(GraphicsWithoutDevice, DrawingOperationsDoNothing) {
     SetGraphicsDevice(nullptr);
-    clearScreen(0, 0, 0);
-    fillRect(0, 0, 1, 1);
-    EXPECT_EQ(loadImageFile(u"button.png", 0), nullptr);
+    ClearScreen(0, 0, 0);
+    FillRect(0, 0, 1, 1);
+    EXPECT_EQ(LoadImageFile(u"button.png", 0), nullptr);
 }

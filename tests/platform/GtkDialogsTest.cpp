@@ -75,7 +75,7 @@ protected:
         return answer;
     }
 
-    std::unique_ptr<NxDialogs> dialogs_;
+    std::unique_ptr<Dialogs> dialogs_;
     int focusReturns_ = 0;
     fs::path root_;
     std::string previousDirectory_;
@@ -99,7 +99,7 @@ TEST_F(GtkRequesters, OkCancelBoxIsTrueOnlyForOk) {
     int asked = 0;
     for (const auto& c : cases) {
         answerWith("File Operation", {std::string("key ") + c.key});
-        EXPECT_EQ(ask([&] { return dialogs_->askOkCancel(u"File Operation", kText, c.serious); }), c.answer) << c.key;
+        EXPECT_EQ(ask([&] { return dialogs_->AskOkCancel(u"File Operation", kText, c.serious); }), c.answer) << c.key;
         EXPECT_EQ(focusReturns_, ++asked) << "the focus goes back to the program after each dialog";
     }
 }
@@ -110,37 +110,37 @@ TEST_F(GtkRequesters, FileRequesterGivesTheTypedPathOrNothing) {
     const std::string titleText = "Select a File from DATA/SONGS/ to Load!";
 
     answerWith(titleText, {"key ctrl+l", "type --delay 20 '" + file + "'", "key Return"});
-    EXPECT_EQ(ask([&] { return dialogs_->askForFile(title, u"SongData:dat", false, u"data/songs/"); }),
+    EXPECT_EQ(ask([&] { return dialogs_->AskForFile(title, u"SongData:dat", false, u"data/songs/"); }),
               WidenLatin1(file));
 
     // A bare name is taken in the folder the requester opened in: data/songs of the working directory.
     answerWith(titleText, {"key ctrl+l", "type --delay 20 tune.dat", "key Return"});
-    EXPECT_EQ(ask([&] { return dialogs_->askForFile(title, u"SongData:dat", false, u"data/songs/"); }),
+    EXPECT_EQ(ask([&] { return dialogs_->AskForFile(title, u"SongData:dat", false, u"data/songs/"); }),
               WidenLatin1(file));
 
     answerWith(titleText, {"key Escape"});
-    EXPECT_EQ(ask([&] { return dialogs_->askForFile(title, u"SongData:dat", false, u"data/songs/"); }), u"");
+    EXPECT_EQ(ask([&] { return dialogs_->AskForFile(title, u"SongData:dat", false, u"data/songs/"); }), u"");
     EXPECT_EQ(focusReturns_, 3);
 }
 
 TEST_F(GtkRequesters, FileRequesterRefusesAnOverlongFileNameWithoutShowing) {
-    EXPECT_EQ(dialogs_->askForFile(u"Too long", u"SongData:dat", false, u"data/" + String(261, u'a')), u"");
+    EXPECT_EQ(dialogs_->AskForFile(u"Too long", u"SongData:dat", false, u"data/" + String(261, u'a')), u"");
     EXPECT_EQ(focusReturns_, 0);
 }
 
 TEST_F(GtkRequesters, OtherRequestersAnswerLikeTheirNativeOnes) {
     answerWith("Notice", {"key Return"});
     ask([&] {
-        dialogs_->showNotice(u"Notice", u"Saved.", false);
+        dialogs_->ShowNotice(u"Notice", u"Saved.", false);
         return 0;
     });
     answerWith("Question", {"key Return"});
-    EXPECT_EQ(ask([&] { return dialogs_->askYesNoCancel(u"Question", u"Keep it?", true); }), 1);
+    EXPECT_EQ(ask([&] { return dialogs_->AskYesNoCancel(u"Question", u"Keep it?", true); }), 1);
     answerWith("Question", {"key Escape"});
-    EXPECT_EQ(ask([&] { return dialogs_->askYesNoCancel(u"Question", u"Keep it?", false); }), -1);
+    EXPECT_EQ(ask([&] { return dialogs_->AskYesNoCancel(u"Question", u"Keep it?", false); }), -1);
     answerWith("Pick a folder", {"key Escape"});
-    EXPECT_EQ(ask([&] { return dialogs_->askForFolder(u"Pick a folder", u"data"); }), u"");
+    EXPECT_EQ(ask([&] { return dialogs_->AskForFolder(u"Pick a folder", u"data"); }), u"");
     answerWith("Colour", {"key Escape"});
-    EXPECT_EQ(ask([&] { return dialogs_->pickColour(); }), -1);
+    EXPECT_EQ(ask([&] { return dialogs_->PickColour(); }), -1);
     EXPECT_EQ(focusReturns_, 5);
 }

@@ -7,99 +7,99 @@
 
 class InputDevice : public ::testing::Test {
 protected:
-    c_InputDevice input;
+    InputState input;
 };
 
 TEST_F(InputDevice, CountsHitsUntilTheEndOfTheUpdate) {
     for (int i = 0; i < 3; ++i) {
-        input.keyPress(65);
-        input.keyRelease(65);
+        input.KeyPress(65);
+        input.KeyRelease(65);
     }
-    EXPECT_EQ(input.keyHitCount(65), 3);
-    EXPECT_FALSE(input.keyIsDown(65));
-    input.endUpdate();
-    EXPECT_EQ(input.keyHitCount(65), 0);
+    EXPECT_EQ(input.KeyHitCount(65), 3);
+    EXPECT_FALSE(input.KeyIsDown(65));
+    input.EndUpdate();
+    EXPECT_EQ(input.KeyHitCount(65), 0);
 }
 
 TEST_F(InputDevice, AutoRepeatOfAHeldKeyIsNoNewHit) {
-    input.keyPress(KeyCode::kBackspace);
-    input.keyPress(KeyCode::kBackspace);
-    input.keyPress(KeyCode::kBackspace);
-    EXPECT_EQ(input.keyHitCount(KeyCode::kBackspace), 1);
-    EXPECT_TRUE(input.keyIsDown(KeyCode::kBackspace));
+    input.KeyPress(KeyCode::kBackspace);
+    input.KeyPress(KeyCode::kBackspace);
+    input.KeyPress(KeyCode::kBackspace);
+    EXPECT_EQ(input.KeyHitCount(KeyCode::kBackspace), 1);
+    EXPECT_TRUE(input.KeyIsDown(KeyCode::kBackspace));
 }
 
 TEST_F(InputDevice, LeftButtonIsMirroredAt384) {
-    input.pointerMoved(100.5f, 20);
-    input.keyPress(KeyCode::kLeftButton);
-    EXPECT_EQ(input.buttonHitCount(0), 1);
-    EXPECT_EQ(input.keyHitCount(1), 1);
-    EXPECT_EQ(input.keyHitCount(384), 1);
-    EXPECT_TRUE(input.keyIsDown(384));
-    EXPECT_FLOAT_EQ(input.pointerX(), 100.5f);
-    EXPECT_FLOAT_EQ(input.pointerY(), 20);
-    input.keyRelease(KeyCode::kLeftButton);
-    EXPECT_FALSE(input.keyIsDown(384));
-    input.keyPress(384);
-    EXPECT_TRUE(input.keyIsDown(1));
+    input.PointerMoved(100.5f, 20);
+    input.KeyPress(KeyCode::kLeftButton);
+    EXPECT_EQ(input.ButtonHitCount(0), 1);
+    EXPECT_EQ(input.KeyHitCount(1), 1);
+    EXPECT_EQ(input.KeyHitCount(384), 1);
+    EXPECT_TRUE(input.KeyIsDown(384));
+    EXPECT_FLOAT_EQ(input.PointerX(), 100.5f);
+    EXPECT_FLOAT_EQ(input.PointerY(), 20);
+    input.KeyRelease(KeyCode::kLeftButton);
+    EXPECT_FALSE(input.KeyIsDown(384));
+    input.KeyPress(384);
+    EXPECT_TRUE(input.KeyIsDown(1));
 }
 
 TEST_F(InputDevice, CodesOutsideTheRangeReadAsNothing) {
     for (int code : {0, 512, -1, 100000}) {
-        input.keyPress(code);
-        input.keyRelease(code);
-        EXPECT_EQ(input.keyHitCount(code), 0) << code;
-        EXPECT_FALSE(input.keyIsDown(code)) << code;
+        input.KeyPress(code);
+        input.KeyRelease(code);
+        EXPECT_EQ(input.KeyHitCount(code), 0) << code;
+        EXPECT_FALSE(input.KeyIsDown(code)) << code;
     }
-    EXPECT_EQ(input.buttonHitCount(-1), 0);
-    EXPECT_EQ(input.buttonHitCount(511), 0);
+    EXPECT_EQ(input.ButtonHitCount(-1), 0);
+    EXPECT_EQ(input.ButtonHitCount(511), 0);
 }
 
 TEST_F(InputDevice, HitQueueHoldsThirtyThreeHits) {
-    for (int code = 65; code < 65 + 40; ++code) input.keyPress(code);
+    for (int code = 65; code < 65 + 40; ++code) input.KeyPress(code);
     int counted = 0;
-    for (int code = 65; code < 65 + 40; ++code) counted += input.keyHitCount(code);
+    for (int code = 65; code < 65 + 40; ++code) counted += input.KeyHitCount(code);
     EXPECT_EQ(counted, 33);
-    EXPECT_EQ(input.keyHitCount(65 + 33), 0);
-    EXPECT_TRUE(input.keyIsDown(65 + 39));  // held, just not counted
-    input.endUpdate();
-    for (int code = 65; code < 65 + 40; ++code) EXPECT_EQ(input.keyHitCount(code), 0);
+    EXPECT_EQ(input.KeyHitCount(65 + 33), 0);
+    EXPECT_TRUE(input.KeyIsDown(65 + 39));  // held, just not counted
+    input.EndUpdate();
+    for (int code = 65; code < 65 + 40; ++code) EXPECT_EQ(input.KeyHitCount(code), 0);
 }
 
 TEST_F(InputDevice, CharacterQueueHoldsThirtyTwoCharactersPerUpdate) {
-    for (int c = 0; c < 40; ++c) input.typedChar('a' + c % 26);
+    for (int c = 0; c < 40; ++c) input.TypedChar('a' + c % 26);
     int read = 0;
-    while (input.nextTypedChar() != 0) ++read;
+    while (input.NextTypedChar() != 0) ++read;
     EXPECT_EQ(read, 32);
-    EXPECT_EQ(input.nextTypedChar(), 0);
-    input.endUpdate();
-    EXPECT_EQ(input.nextTypedChar(), 0);
-    input.typedChar(0x1F600);  // characters beyond 16 bits are queued as they come
-    EXPECT_EQ(input.nextTypedChar(), 0x1F600);
+    EXPECT_EQ(input.NextTypedChar(), 0);
+    input.EndUpdate();
+    EXPECT_EQ(input.NextTypedChar(), 0);
+    input.TypedChar(0x1F600);  // characters beyond 16 bits are queued as they come
+    EXPECT_EQ(input.NextTypedChar(), 0x1F600);
 }
 
 TEST_F(InputDevice, ResetEmptiesEverything) {
-    input.keyPress(65);
-    input.typedChar('a');
-    input.pointerMoved(5, 6);
+    input.KeyPress(65);
+    input.TypedChar('a');
+    input.PointerMoved(5, 6);
     input.reset();
-    EXPECT_FALSE(input.keyIsDown(65));
-    EXPECT_EQ(input.keyHitCount(65), 0);
-    EXPECT_EQ(input.nextTypedChar(), 0);
-    EXPECT_EQ(input.pointerX(), 0);
+    EXPECT_FALSE(input.KeyIsDown(65));
+    EXPECT_EQ(input.KeyHitCount(65), 0);
+    EXPECT_EQ(input.NextTypedChar(), 0);
+    EXPECT_EQ(input.PointerX(), 0);
 }
 
 TEST(InputDeviceDeath, CloseRequestEndsTheProgramWithStatusZero) {
     EXPECT_EXIT(
         {
-            c_InputDevice input;
-            input.keyPress(KeyCode::kCloseKey);
+            InputState input;
+            input.KeyPress(KeyCode::kCloseKey);
         },
         ::testing::ExitedWithCode(0), "");
     EXPECT_EXIT(
         {
-            c_InputDevice input;
-            input.keyPress(KeyCode::kQuitCode);
+            InputState input;
+            input.KeyPress(KeyCode::kQuitCode);
         },
         ::testing::ExitedWithCode(0), "");
 }

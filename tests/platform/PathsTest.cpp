@@ -22,7 +22,7 @@ TEST(ResolveDataPath, PrefixesPathsThatAreNotSchemeDriveOrExplicit) {
         {u"../x.png", u"kelvaron://data/../x.png"},
         {u"", u"kelvaron://data/"},
     };
-    for (const auto& c : cases) EXPECT_EQ(resolveDataPath(c.path), c.resolved) << EncodeUtf8(c.path);
+    for (const auto& c : cases) EXPECT_EQ(ResolveDataPath(c.path), c.resolved) << EncodeUtf8(c.path);
 }
 
 TEST(ApplicationDirectoryOf, CutsTheExecutableNameAfterTurningBackslashesIntoSlashes) {
@@ -45,12 +45,12 @@ TEST(ApplicationDirectoryOf, CutsTheExecutableNameAfterTurningBackslashesIntoSla
         EXPECT_EQ(ApplicationDirectoryOf(c.executable), c.directory) << EncodeUtf8(c.executable);
 }
 
-class ToNativePath : public ::testing::Test {
+class ToNativePathTest : public ::testing::Test {
 protected:
     void TearDown() override { OverrideApplicationDirectory(String()); }
 };
 
-TEST_F(ToNativePath, MapsSchemeFoldersBesideTheExecutable) {
+TEST_F(ToNativePathTest, MapsSchemeFoldersBesideTheExecutable) {
     OverrideApplicationDirectory(*ApplicationDirectoryOf(u"C:\\Prog\\tracker.exe"));
     struct Case {
         String path;
@@ -67,21 +67,21 @@ TEST_F(ToNativePath, MapsSchemeFoldersBesideTheExecutable) {
         {u"songs/x.dat", u"songs/x.dat"},  // plain paths are the working directory's business
         {u"/tmp/x.dat", u"/tmp/x.dat"},
     };
-    for (const auto& c : cases) EXPECT_EQ(toNativePath(c.path), c.native) << EncodeUtf8(c.path);
+    for (const auto& c : cases) EXPECT_EQ(ToNativePath(c.path), c.native) << EncodeUtf8(c.path);
 }
 
-TEST_F(ToNativePath, InternalFolderFollowsAnotherApplicationDirectory) {
+TEST_F(ToNativePathTest, InternalFolderFollowsAnotherApplicationDirectory) {
     OverrideApplicationDirectory(u"/first");
-    EXPECT_EQ(toNativePath(u"kelvaron://internal/s"), u"/first/internal/s");
+    EXPECT_EQ(ToNativePath(u"kelvaron://internal/s"), u"/first/internal/s");
     OverrideApplicationDirectory(u"/second");
-    EXPECT_EQ(toNativePath(u"kelvaron://internal/s"), u"/second/internal/s");
+    EXPECT_EQ(ToNativePath(u"kelvaron://internal/s"), u"/second/internal/s");
 }
 
-TEST_F(ToNativePath, DataFolderIsBesideTheRunningExecutable) {
+TEST_F(ToNativePathTest, DataFolderIsBesideTheRunningExecutable) {
     std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe");
     String folder = DecodeFileName(executable.parent_path().native());
     EXPECT_EQ(ApplicationDirectory(), folder);
-    EXPECT_EQ(toNativePath(u"kelvaron://data/button1.png"), folder + u"/data/button1.png");
+    EXPECT_EQ(ToNativePath(u"kelvaron://data/button1.png"), folder + u"/data/button1.png");
 }
 
 // File names are bytes: valid UTF-8 becomes characters (four-byte sequences a surrogate pair); any other byte
@@ -110,29 +110,29 @@ TEST(FileNames, DecodeUtf8AndKeepEveryOtherByte) {
     }
 }
 
-class OpenNativeFile : public FileTest {};
+class OpenNativeFileTest : public FileTest {};
 
-TEST_P(OpenNativeFile, OpensFilesButNotFoldersOrUnknownSchemeFolders) {
+TEST_P(OpenNativeFileTest, OpensFilesButNotFoldersOrUnknownSchemeFolders) {
     std::filesystem::create_directories(folder() / "data" / "songs");
     WriteBytes(folder() / "data" / "songs" / "a.dat", "VLX1");
-    std::FILE* file = openNativeFile(u"kelvaron://data/songs/a.dat", "rb");
+    std::FILE* file = OpenNativeFile(u"kelvaron://data/songs/a.dat", "rb");
     ASSERT_NE(file, nullptr);
     std::fclose(file);
-    EXPECT_EQ(openNativeFile(u"kelvaron://data/songs", "rb"), nullptr);
-    EXPECT_EQ(openNativeFile(ProgramPath(folder()), "rb"), nullptr);
-    EXPECT_EQ(openNativeFile(u"kelvaron://temp/songs/a.dat", "rb"), nullptr);
-    EXPECT_EQ(openNativeFile(u"kelvaron://data/missing.dat", "rb"), nullptr);
+    EXPECT_EQ(OpenNativeFile(u"kelvaron://data/songs", "rb"), nullptr);
+    EXPECT_EQ(OpenNativeFile(ProgramPath(folder()), "rb"), nullptr);
+    EXPECT_EQ(OpenNativeFile(u"kelvaron://temp/songs/a.dat", "rb"), nullptr);
+    EXPECT_EQ(OpenNativeFile(u"kelvaron://data/missing.dat", "rb"), nullptr);
 }
 
 // The data folder may sit below folders with any characters in their names.
-TEST_P(OpenNativeFile, ApplicationDirectoryWithNonAsciiNames) {
+TEST_P(OpenNativeFileTest, ApplicationDirectoryWithNonAsciiNames) {
     std::filesystem::path odd = folder() / "J\xC3\xBCrgen \xF0\x9F\x8E\xB5" / "\xFF\xFE";
     std::filesystem::create_directories(odd / "data");
     WriteBytes(odd / "data" / "w.txt", "x");
     OverrideApplicationDirectory(*ApplicationDirectoryOf(ProgramPath(odd / "vonq-tracker")));
-    std::FILE* file = openNativeFile(u"kelvaron://data/w.txt", "rb");
+    std::FILE* file = OpenNativeFile(u"kelvaron://data/w.txt", "rb");
     ASSERT_NE(file, nullptr);
     std::fclose(file);
 }
 
-INSTANTIATE_FILE_TEST(OpenNativeFile);
+INSTANTIATE_FILE_TEST(OpenNativeFileTest);

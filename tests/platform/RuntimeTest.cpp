@@ -17,7 +17,7 @@ std::string Repeat(std::string_view text, int times) {
     return all;
 }
 
-void RaiseLostTheSong() { raiseRuntimeError("Lost the song"); }
+void RaiseLostTheSong() { RaiseRuntimeError("Lost the song"); }
 
 }  // namespace
 
@@ -70,7 +70,7 @@ TEST(RaiseRuntimeError, EarlierPrintedLinesComeFirst) {
 }
 
 TEST(EndProgram, ExitsWithZeroAndWritesNothing) {
-    ChildResult result = RunInChild([] { endProgram(); }, std::string("r\n"));
+    ChildResult result = RunInChild([] { EndProgram(); }, std::string("r\n"));
     ASSERT_TRUE(result.exited);
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_EQ(result.out, "");
@@ -78,7 +78,7 @@ TEST(EndProgram, ExitsWithZeroAndWritesNothing) {
 }
 
 TEST(ReportUncaughtException, PrintsOneLineAndExitsWithMinusOne) {
-    ChildResult result = RunInChild([] { reportUncaughtException(); }, std::string("q\n"));
+    ChildResult result = RunInChild([] { ReportUncaughtException(); }, std::string("q\n"));
     ASSERT_TRUE(result.exited);
     EXPECT_EQ(result.exitStatus, 255);  // it does not stop for a debugger
     EXPECT_EQ(result.out, "Kelvaron Runtime Error : Uncaught Kelvaron Exception\n");
@@ -88,12 +88,12 @@ TEST(ReportUncaughtException, PrintsOneLineAndExitsWithMinusOne) {
 // Each line reaches standard output at once, even when the process then ends without flushing.
 TEST(PrintLine, WritesUtf8OfEachCodeUnitAndFlushes) {
     ChildResult result = RunInChild([] {
-        printLine(u"");
-        printLine(u"A\u007F");
-        printLine(u"\u0080\u00E9\u07FF");
-        printLine(u"\u0800\u20AC\uFFFF");
-        printLine(u"\U0001F3B5");  // a surrogate pair: each half becomes three bytes
-        printLine(std::string_view("plain"));
+        PrintLine(u"");
+        PrintLine(u"A\u007F");
+        PrintLine(u"\u0080\u00E9\u07FF");
+        PrintLine(u"\u0800\u20AC\uFFFF");
+        PrintLine(u"\U0001F3B5");  // a surrogate pair: each half becomes three bytes
+        PrintLine(std::string_view("plain"));
     });
     EXPECT_EQ(result.exitStatus, 42);
     EXPECT_EQ(result.out,

@@ -42,29 +42,29 @@ TEST(DecodeText, ByteOrderMarksUtf8AndLatin1Fallback) {
     for (const auto& c : cases) EXPECT_EQ(DecodeText(c.bytes), c.text) << c.name;
 }
 
-class LoadTextFile : public FileTest {};
+class LoadTextFileTest : public FileTest {};
 
-TEST_P(LoadTextFile, BareNamesAreReadFromTheDataFolder) {
+TEST_P(LoadTextFileTest, BareNamesAreReadFromTheDataFolder) {
     std::filesystem::create_directories(folder() / "data" / "songs");
     WriteBytes(folder() / "data" / "songs" / "a.dat", "VLX1\xC3\xA9");
-    EXPECT_EQ(loadTextFile(u"songs/a.dat"), u"VLX1\u00E9");
-    EXPECT_EQ(loadTextFile(u"kelvaron://data/songs/a.dat"), u"VLX1\u00E9");
-    EXPECT_EQ(loadTextFile(ProgramPath(folder() / "data" / "songs" / "a.dat")), u"VLX1\u00E9");
+    EXPECT_EQ(LoadTextFile(u"songs/a.dat"), u"VLX1\u00E9");
+    EXPECT_EQ(LoadTextFile(u"kelvaron://data/songs/a.dat"), u"VLX1\u00E9");
+    EXPECT_EQ(LoadTextFile(ProgramPath(folder() / "data" / "songs" / "a.dat")), u"VLX1\u00E9");
 }
 
 // A sequence cut by a read chunk's end is still one character, and a bad byte far into the file still makes
 // the whole text Latin-1.
-TEST_P(LoadTextFile, DecodesTheWholeFileAcrossReadChunks) {
+TEST_P(LoadTextFileTest, DecodesTheWholeFileAcrossReadChunks) {
     std::string head(4095, 'a');
     WriteBytes(folder() / "long.txt", head + "\xC3\xA9" + std::string(5000, 'b'));
-    EXPECT_EQ(loadTextFile(ProgramPath(folder() / "long.txt")), String(4095, u'a') + u"\u00E9" + String(5000, u'b'));
+    EXPECT_EQ(LoadTextFile(ProgramPath(folder() / "long.txt")), String(4095, u'a') + u"\u00E9" + String(5000, u'b'));
 
     WriteBytes(folder() / "late.txt", head + "\xC3\xA9" + std::string(5000, 'b') + "\xFF");
-    EXPECT_EQ(loadTextFile(ProgramPath(folder() / "late.txt")),
+    EXPECT_EQ(LoadTextFile(ProgramPath(folder() / "late.txt")),
               String(4095, u'a') + u"\u00C3\u00A9" + String(5000, u'b') + u"\u00FF");
 }
 
-TEST_P(LoadTextFile, WhatCannotBeReadGivesEmptyText) {
+TEST_P(LoadTextFileTest, WhatCannotBeReadGivesEmptyText) {
     std::filesystem::create_directories(folder() / "data" / "songs");
     WriteBytes(folder() / "data" / "empty.dat", "");
     const String paths[] = {
@@ -75,14 +75,14 @@ TEST_P(LoadTextFile, WhatCannotBeReadGivesEmptyText) {
         u"kelvaron://temp/a.dat",  // a scheme folder that does not exist
         ProgramPath(folder()),
     };
-    for (const auto& path : paths) EXPECT_EQ(loadTextFile(path), u"") << EncodeUtf8(path);
+    for (const auto& path : paths) EXPECT_EQ(LoadTextFile(path), u"") << EncodeUtf8(path);
 }
 
-TEST_P(LoadTextFile, NonAsciiFileNames) {
+TEST_P(LoadTextFileTest, NonAsciiFileNames) {
     String name = u"Lied \u00E9 \u65E5\u672C \U0001F3B5.dat";
     std::filesystem::create_directories(folder() / "data");
     WriteBytes(folder() / "data" / "Lied \xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x8E\xB5.dat", "ok");
-    EXPECT_EQ(loadTextFile(name), u"ok");
+    EXPECT_EQ(LoadTextFile(name), u"ok");
 }
 
-INSTANTIATE_FILE_TEST(LoadTextFile);
+INSTANTIATE_FILE_TEST(LoadTextFileTest);

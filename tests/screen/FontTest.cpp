@@ -5,7 +5,7 @@
 
 namespace {
 
-class Font : public ::testing::Test {
+class FontTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetGraphicsContext();
@@ -39,7 +39,7 @@ constexpr GeometryCase kGeometryCases[] = {
 
 }  // namespace
 
-TEST_F(Font, CutsNinetySixCellsInOneRowPaddedOrNot) {
+TEST_F(FontTest, CutsNinetySixCellsInOneRowPaddedOrNot) {
     for (const auto& c : kGeometryCases) {
         device.addImage(u"cell_font.png", c.imageWidth, c.imageHeight);
         auto font = LoadCellFont(u"cell_font.png", c.padded);
@@ -50,7 +50,7 @@ TEST_F(Font, CutsNinetySixCellsInOneRowPaddedOrNot) {
         EXPECT_EQ(font->glyphs.size(), 96u);
         EXPECT_EQ(font->glyphs.count(31), 0u);
         EXPECT_EQ(font->glyphs.count(127), 1u);
-        const c_Glyph& a = font->glyphs.at(65);
+        const Glyph& a = font->glyphs.at(65);
         EXPECT_EQ(a.id, 65);
         EXPECT_EQ(a.page, 0);
         EXPECT_EQ(a.x, c.x) << c.imageWidth;
@@ -75,7 +75,7 @@ constexpr RefusedCase kRefusedCases[] = {
     {1056, 0, false},
 };
 
-TEST_F(Font, RefusesMissingImagesAndImagesTooSmallToHoldAGlyph) {
+TEST_F(FontTest, RefusesMissingImagesAndImagesTooSmallToHoldAGlyph) {
     EXPECT_EQ(LoadCellFont(u"absent.png", false), nullptr);
     for (const auto& c : kRefusedCases) {
         device.addImage(u"small_font.png", c.imageWidth, c.imageHeight);
@@ -85,7 +85,7 @@ TEST_F(Font, RefusesMissingImagesAndImagesTooSmallToHoldAGlyph) {
     EXPECT_NE(LoadCellFont(u"small_font.png", true), nullptr) << "3-pixel padded cells hold 1-pixel glyphs";
 }
 
-TEST_F(Font, SetFontNoneLoadsTheFallbackOnceAndKeepsItAsDefault) {
+TEST_F(FontTest, SetFontNoneLoadsTheFallbackOnceAndKeepsItAsDefault) {
     device.addImage(u"tilu_font.png", 1248, 14);
     SetFont(nullptr);
     SetFont(nullptr);
@@ -101,7 +101,7 @@ TEST_F(Font, SetFontNoneLoadsTheFallbackOnceAndKeepsItAsDefault) {
     EXPECT_NE(GraphicsContext().defaultFont, appFont);
 }
 
-TEST_F(Font, WithoutAnyFontNothingIsCurrentAndTextDrawsNothing) {
+TEST_F(FontTest, WithoutAnyFontNothingIsCurrentAndTextDrawsNothing) {
     SetFont(nullptr);
     SetFont(LoadCellFont(u"tilufont.png", false));  // none either: the fallback is tried again
     EXPECT_EQ(GraphicsContext().currentFont, nullptr);
@@ -109,10 +109,10 @@ TEST_F(Font, WithoutAnyFontNothingIsCurrentAndTextDrawsNothing) {
     EXPECT_TRUE(Draw(u"play home", 520, 323).empty());
 }
 
-TEST_F(Font, DrawsEachCharacterFromItsCellAndAdvancesByTheGlyphWidth) {
+TEST_F(FontTest, DrawsEachCharacterFromItsCellAndAdvancesByTheGlyphWidth) {
     device.addImage(u"tilufont.png", 1056, 12);
     SetFont(LoadCellFont(u"tilufont.png", false));
-    setDrawColor(148, 144, 164);
+    SetDrawColor(148, 144, 164);
     auto glyphs = Draw(u"AB!", 10, 20);
     ASSERT_EQ(glyphs.size(), 3u);
     const float expected[3][2] = {{10, 363}, {21, 374}, {32, 11}};  // x on screen, x in the image
@@ -128,7 +128,7 @@ TEST_F(Font, DrawsEachCharacterFromItsCellAndAdvancesByTheGlyphWidth) {
     }
 }
 
-TEST_F(Font, PaddedGlyphsSkipTheirBorderAndAdvanceTwoPixelsLessThanTheCell) {
+TEST_F(FontTest, PaddedGlyphsSkipTheirBorderAndAdvanceTwoPixelsLessThanTheCell) {
     device.addImage(u"tilu_font.png", 768, 10);
     SetFont(nullptr);
     auto glyphs = Draw(u"AA", 0, 0);
@@ -145,7 +145,7 @@ struct ClosingUpCase {
     std::u16string shown;
 };
 
-TEST_F(Font, CharactersWithoutAGlyphAreSkippedAndTheRestClosesUp) {
+TEST_F(FontTest, CharactersWithoutAGlyphAreSkippedAndTheRestClosesUp) {
     device.addImage(u"tilufont.png", 1056, 12);
     SetFont(LoadCellFont(u"tilufont.png", false));
     const ClosingUpCase cases[] = {

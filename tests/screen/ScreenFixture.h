@@ -55,7 +55,7 @@ protected:
 
     // One frame as the host draws it.
     void Render() {
-        resetDrawState(640, 475);
+        ResetDrawState(640, 475);
         device.ops.clear();
         engine().Render();
     }

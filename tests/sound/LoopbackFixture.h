@@ -39,13 +39,13 @@ protected:
     void UpdateAndRender() {
         RunUpdate();
         size_t before = stereo.size();
-        renderer->renderUpdate(stereo);
+        renderer->RenderUpdate(stereo);
         updateStarts.push_back(before / 2);
     }
     // Renders an Update's worth of frames without running the application.
     void RenderOnly() {
         size_t before = stereo.size();
-        renderer->renderUpdate(stereo);
+        renderer->RenderUpdate(stereo);
         updateStarts.push_back(before / 2);
     }
     // The left channel from the start of the i-th rendered Update on (to the end, or `count` Updates).
