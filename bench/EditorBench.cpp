@@ -1,36 +1,41 @@
 // Cost of one Update while editing: an idle pass, a pass with a note entry (which takes an undo snapshot
-// of all 16 columns) and a pass with a track paste. No audio device is installed, so only the
+// of all 16 columns) and a pass with a track paste. The tracker has no sound, images or dialogs, so only the
 // application's own work is timed. Run build/tracker_bench by hand; timings are reported, never tested.
 #include <benchmark/benchmark.h>
 
-#include "app/core/SharedState.h"
-#include "app/core/SoundEngine.h"
+#include "app/TrackerApp.h"
+#include "platform/App.h"
 #include "platform/Audio.h"
-#include "platform/InputDevice.h"
+#include "platform/Dialogs.h"
+#include "platform/InputState.h"
+#include "tests/fakes/RecordingGraphics.h"
 
 namespace {
 
 class EditingSession {
 public:
     explicit EditingSession(bool editing) {
-        SetAudioDevice(nullptr);
-        ResetApplicationState();
-        Input().reset();
-        engine_.Create();
+        app_.Create();
         if (editing) Press(KeyCode::kSpace);
         Update();
     }
-    static void Press(int code) {
-        Input().KeyPress(code);
-        Input().KeyRelease(code);
+    void Press(int code) {
+        input.KeyPress(code);
+        input.KeyRelease(code);
     }
     void Update() {
-        engine_.Update();
-        Input().EndUpdate();
+        app_.Update();
+        input.EndUpdate();
     }
 
+    InputState input;
+
 private:
-    TrackerApp engine_;
+    NullAudioDevice audio_;
+    RecordingGraphics graphics_;  // knows no image
+    NoDialogs dialogs_;
+    NoHost host_;
+    TrackerApp app_{Devices{graphics_, audio_, input, dialogs_, host_}};
 };
 
 void IdlePass(benchmark::State& state) {
@@ -42,7 +47,7 @@ BENCHMARK(IdlePass);
 void NoteEntryPass(benchmark::State& state) {
     EditingSession session(true);
     for (auto _ : state) {
-        Input().TypedChar('q');
+        session.input.TypedChar('q');
         session.Update();
     }
 }
@@ -51,8 +56,8 @@ BENCHMARK(NoteEntryPass);
 void CopyAndPastePass(benchmark::State& state) {
     EditingSession session(true);
     for (auto _ : state) {
-        EditingSession::Press(KeyCode::F(9));
-        EditingSession::Press(KeyCode::F(10));
+        session.Press(KeyCode::F(9));
+        session.Press(KeyCode::F(10));
         session.Update();
     }
 }

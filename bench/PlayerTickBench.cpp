@@ -5,9 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/core/SharedState.h"
-#include "app/core/SongModel.h"
-#include "app/core/SoundEngine.h"
+#include "app/Tracker.h"
+#include "app/core/Song.h"
 #include "app/engine/Sequencer.h"
 #include "app/engine/VoiceSynth.h"
 #include "app/engine/WaveSet.h"
@@ -15,92 +14,92 @@
 #include "tests/fakes/RecordingAudio.h"
 
 #ifdef TRACKER_BENCH_DEVICES
-#include "platform/al/AlLoopback.h"
+#include "devices/al/AlLoopback.h"
 #endif
 
 namespace {
 
-// A busy song: notes with volume and instrument digits on every row of all four channels, instruments
-// with every effect on, one row per tick.
-void PrepareSong(AudioDevice* device) {
-    ResetApplicationState();
-    SetAudioDevice(device);
-    LoadWaveSet();
+// A tracker at its start values with the waves loaded through `audio` and a busy song: notes with volume
+// and instrument digits on every row of all four channels, instruments with every effect on, one row per
+// tick, playing.
+std::unique_ptr<Tracker> PrepareSong(AudioDevice& audio) {
+    std::unique_ptr<Tracker> tracker = MakeTracker();
+    Song& song = tracker->song;
+    LoadWaveSet(tracker->waves, audio);
     for (int i = 1; i <= 7; ++i) {
-        InstrumentValue(i, InstrumentField::WAV) = i;
-        InstrumentValue(i, InstrumentField::PWM) = 8;
-        InstrumentValue(i, InstrumentField::E2P) = 1;
-        InstrumentValue(i, InstrumentField::SWPAMT) = 0x3F;
-        InstrumentValue(i, InstrumentField::ENV) = 40;
-        InstrumentValue(i, InstrumentField::SPD) = 2;
-        InstrumentValue(i, InstrumentField::ARP1) = 4;
-        InstrumentValue(i, InstrumentField::ARP2) = 7;
+        InstrumentValue(song, i, InstrumentField::WAV) = i;
+        InstrumentValue(song, i, InstrumentField::PWM) = 8;
+        InstrumentValue(song, i, InstrumentField::E2P) = 1;
+        InstrumentValue(song, i, InstrumentField::SWPAMT) = 0x3F;
+        InstrumentValue(song, i, InstrumentField::ENV) = 40;
+        InstrumentValue(song, i, InstrumentField::SPD) = 2;
+        InstrumentValue(song, i, InstrumentField::ARP1) = 4;
+        InstrumentValue(song, i, InstrumentField::ARP2) = 7;
     }
     const char16_t notes[] = u"yqe+#cvb";
     for (int row = 0; row < kRowsPerPattern; ++row) {
         for (int channel = 1; channel <= 4; ++channel) {
             int cell = CellIndex(0, row);
-            Column(ColumnKind::Note, channel)[cell] = notes[(row + channel) % 8];
-            Column(ColumnKind::Volume, channel)[cell] = u'8';
-            Column(ColumnKind::Instrument, channel)[cell] = static_cast<char16_t>(u'0' + channel);
-            Column(ColumnKind::Octave, channel)[cell] = u'2';
+            Column(song, ColumnKind::Note, channel)[cell] = notes[(row + channel) % 8];
+            Column(song, ColumnKind::Volume, channel)[cell] = u'8';
+            Column(song, ColumnKind::Instrument, channel)[cell] = static_cast<char16_t>(u'0' + channel);
+            Column(song, ColumnKind::Octave, channel)[cell] = u'2';
         }
     }
     song.speed = 1;
-    transportMode = TransportMode::Playing;
+    tracker->transport.mode = TransportMode::Playing;
+    return tracker;
 }
 
-void Finish() {
-    ResetVoices();
-    waveSet = {};
-    SetAudioDevice(nullptr);
-}
+void Tick(Tracker& t, AudioDevice& audio) { PlayerTick(t.player, t.transport, t.song, t.waves, audio); }
+void Synthesis(Tracker& t, AudioDevice& audio) { SynthesisTick(t.player, t.song, audio); }
 
 void BM_PlayerTickWithRowStep_RecordingFake(benchmark::State& state) {
     RecordingAudio audio;
-    PrepareSong(&audio);
+    auto tracker = PrepareSong(audio);
     audio.calls.reserve(256);
     for (auto _ : state) {
         audio.calls.clear();
-        PlayerTick();
+        Tick(*tracker, audio);
     }
-    Finish();
 }
 BENCHMARK(BM_PlayerTickWithRowStep_RecordingFake);
 
 void BM_SynthesisTick_RecordingFake(benchmark::State& state) {
     RecordingAudio audio;
-    PrepareSong(&audio);
-    PlayerTick();
-    PlayerTick();
+    auto tracker = PrepareSong(audio);
+    Tick(*tracker, audio);
+    Tick(*tracker, audio);
     audio.calls.reserve(256);
     for (auto _ : state) {
         audio.calls.clear();
-        SynthesisTick();
+        Synthesis(*tracker, audio);
     }
-    Finish();
 }
 BENCHMARK(BM_SynthesisTick_RecordingFake);
 
 #ifdef TRACKER_BENCH_DEVICES
 
+// In the OpenAL benchmarks the tracker is declared after the renderer: its waves are buffers of the
+// renderer's device, released before the device closes.
+
 void BM_PlayerTickWithRowStep_OpenAl(benchmark::State& state) {
     OverrideApplicationDirectory(WidenLatin1(TRACKER_RUN_DIR));
     AlLoopbackRenderer renderer;
-    PrepareSong(renderer.audio());
-    for (auto _ : state) PlayerTick();
-    Finish();
+    AudioDevice& audio = *renderer.Audio();
+    auto tracker = PrepareSong(audio);
+    for (auto _ : state) Tick(*tracker, audio);
 }
 BENCHMARK(BM_PlayerTickWithRowStep_OpenAl);
 
 void BM_SynthesisTick_OpenAl(benchmark::State& state) {
     OverrideApplicationDirectory(WidenLatin1(TRACKER_RUN_DIR));
     AlLoopbackRenderer renderer;
-    PrepareSong(renderer.audio());
-    PlayerTick();
-    PlayerTick();
-    for (auto _ : state) SynthesisTick();
-    Finish();
+    AudioDevice& audio = *renderer.Audio();
+    auto tracker = PrepareSong(audio);
+    Tick(*tracker, audio);
+    Tick(*tracker, audio);
+    for (auto _ : state) Synthesis(*tracker, audio);
 }
 BENCHMARK(BM_SynthesisTick_OpenAl);
 
@@ -108,15 +107,15 @@ BENCHMARK(BM_SynthesisTick_OpenAl);
 void BM_PlayerTickAndMixing_OpenAl(benchmark::State& state) {
     OverrideApplicationDirectory(WidenLatin1(TRACKER_RUN_DIR));
     AlLoopbackRenderer renderer;
-    PrepareSong(renderer.audio());
+    AudioDevice& audio = *renderer.Audio();
+    auto tracker = PrepareSong(audio);
     std::vector<float> frames;
     frames.reserve(4096);
     for (auto _ : state) {
         frames.clear();
-        PlayerTick();
+        Tick(*tracker, audio);
         renderer.RenderUpdate(frames);
     }
-    Finish();
 }
 BENCHMARK(BM_PlayerTickAndMixing_OpenAl);
 

@@ -2,12 +2,15 @@
 // lookups, drawing calls), and through the real batching renderer over a GL layer that only counts.
 #include <benchmark/benchmark.h>
 
-#include "app/core/SharedState.h"
-#include "app/core/SongModel.h"
-#include "app/core/SoundEngine.h"
-#include "app/screen/Font.h"
-#include "app/screen/Screen.h"
+#include <memory>
+
+#include "app/TrackerApp.h"
+#include "app/core/Song.h"
+#include "platform/App.h"
+#include "platform/Audio.h"
+#include "platform/Dialogs.h"
 #include "platform/GlRenderer.h"
+#include "platform/InputState.h"
 #include "tests/fakes/RecordingGraphics.h"
 
 namespace {
@@ -61,58 +64,59 @@ public:
     void TexSubImage2D(int, int, GlPixelFormat, const uint8_t*) override {}
 };
 
+// The devices a benchmarked tracker has besides its graphics: no sound, no input, no dialogs, no window.
+struct QuietDevices {
+    NullAudioDevice audio;
+    InputState input;
+    NoDialogs dialogs;
+    NoHost host;
+};
+
 // The application after Create with a few notes on screen, playing, so the meters move.
-void StartApplication(TrackerApp& engine) {
-    ResetApplicationState();
-    ResetGraphicsContext();
-    SetFont(nullptr);
-    engine.Create();
+std::unique_ptr<TrackerApp> StartApplication(GraphicsDevice& graphics, QuietDevices& quiet) {
+    auto app = std::make_unique<TrackerApp>(Devices{graphics, quiet.audio, quiet.input, quiet.dialogs, quiet.host});
+    app->Create();
+    Tracker& tracker = app->State();
     for (int channel = 1; channel <= kChannelCount; ++channel) {
         for (int row = 0; row < kRowsPerPattern; row += 4) {
-            Column(ColumnKind::Note, channel)[static_cast<size_t>(row)] = u'q';
-            Column(ColumnKind::Volume, channel)[static_cast<size_t>(row)] = u'7';
-            Column(ColumnKind::Octave, channel)[static_cast<size_t>(row)] = u'1';
+            Column(tracker.song, ColumnKind::Note, channel)[static_cast<size_t>(row)] = u'q';
+            Column(tracker.song, ColumnKind::Volume, channel)[static_cast<size_t>(row)] = u'7';
+            Column(tracker.song, ColumnKind::Octave, channel)[static_cast<size_t>(row)] = u'1';
         }
     }
-    songName = u"benchmark song";
-    transportMode = TransportMode::Playing;
+    tracker.editor.songName = u"benchmark song";
+    tracker.transport.mode = TransportMode::Playing;
+    return app;
 }
 
 void RenderScreenIntoRecordingDevice(benchmark::State& state) {
     RecordingGraphics device;
-    device.addImage(u"tilufont.png", 1056, 12);
-    device.addImage(u"button1.png", 32, 12);
-    SetGraphicsDevice(&device);
-    TrackerApp engine;
-    StartApplication(engine);
+    device.AddImage(u"tilufont.png", 1056, 12);
+    device.AddImage(u"button1.png", 32, 12);
+    QuietDevices quiet;
+    auto app = StartApplication(device, quiet);
     device.ops.reserve(4096);
     for (auto _ : state) {
         device.ops.clear();
-        RenderScreen();
+        app->DrawScreen();
         benchmark::DoNotOptimize(device.ops.data());
     }
     state.counters["operations"] = static_cast<double>(device.ops.size());
-    SetGraphicsDevice(nullptr);
 }
 BENCHMARK(RenderScreenIntoRecordingDevice);
 
 void RenderScreenThroughBatchingRenderer(benchmark::State& state) {
     auto gl = std::make_shared<CountingGl>();
     GlRenderer renderer(gl);
-    SetGraphicsDevice(&renderer);
-    TrackerApp engine;
-    StartApplication(engine);
+    QuietDevices quiet;
+    auto app = StartApplication(renderer, quiet);
     int frames = 0;
     for (auto _ : state) {
-        renderer.BeginFrame();
-        ResetDrawState(640, 475);
-        RenderScreen();
-        renderer.EndFrame();
+        app->Render();  // begins the frame, resets the drawing state to the window, draws the screen, ends it
         ++frames;
     }
     state.counters["drawCallsPerFrame"] = static_cast<double>(gl->drawCalls) / frames;
     state.counters["verticesPerFrame"] = static_cast<double>(gl->vertices) / frames;
-    SetGraphicsDevice(nullptr);
 }
 BENCHMARK(RenderScreenThroughBatchingRenderer);
 

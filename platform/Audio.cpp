@@ -1,36 +1,15 @@
-// Module-level audio operations over the installed device.
+// Loading and playing the application's sounds through an audio device.
 #include "platform/Audio.h"
 
 #include "platform/Paths.h"
 
-namespace {
-AudioDevice* installedDevice = nullptr;
-}
-
-void SetAudioDevice(AudioDevice* device) { installedDevice = device; }
-
-AudioDevice* InstalledAudio() { return installedDevice; }
-
-std::shared_ptr<Sound> LoadSoundFile(const String& path) {
-    if (!installedDevice) return nullptr;
-    auto sample = installedDevice->LoadSample(ResolveDataPath(path));
+std::shared_ptr<Sound> LoadSoundFile(AudioDevice& audio, const String& path) {
+    auto sample = audio.LoadSample(ResolveDataPath(path));
     if (!sample) return nullptr;
     return std::make_shared<Sound>(std::move(sample));
 }
 
-void PlayOnChannel(const Sound* sound, int channel, int flags) {
-    if (!installedDevice || !sound || !sound->sample) return;
-    installedDevice->PlaySample(sound->sample, channel, flags);
-}
-
-void StopChannelSound(int channel) {
-    if (installedDevice) installedDevice->StopChannelSound(channel);
-}
-
-void SetChannelSpeed(int channel, float rate) {
-    if (installedDevice) installedDevice->SetChannelSpeed(channel, rate);
-}
-
-void SetChannelGain(int channel, float volume) {
-    if (installedDevice) installedDevice->SetChannelGain(channel, volume);
+void PlayOnChannel(AudioDevice& audio, const Sound* sound, int channel, int flags) {
+    if (!sound || !sound->sample) return;
+    audio.PlaySample(sound->sample, channel, flags);
 }

@@ -35,14 +35,21 @@ public:
     std::shared_ptr<AudioSample> sample;
 };
 
-// The device the module-level operations below use; none (the default) makes them do nothing.
-void SetAudioDevice(AudioDevice* device);
-AudioDevice* InstalledAudio();
+// The device when there is none: loads nothing, plays nothing, every channel stopped.
+class NullAudioDevice : public AudioDevice {
+public:
+    std::shared_ptr<AudioSample> LoadSample(const String&) override { return nullptr; }
+    int PlaySample(const std::shared_ptr<AudioSample>&, int, int) override { return -1; }
+    void StopChannelSound(int) override {}
+    void PauseChannel(int) override {}
+    void ResumeChannel(int) override {}
+    int ChannelStatus(int) override { return 0; }
+    void SetChannelGain(int, float) override {}
+    void SetChannelBalance(int, float) override {}
+    void SetChannelSpeed(int, float) override {}
+};
 
 // Loads a sound from the data folder (or a file path); none on failure.
-std::shared_ptr<Sound> LoadSoundFile(const String& path);
+std::shared_ptr<Sound> LoadSoundFile(AudioDevice& audio, const String& path);
 // Plays the sound on the channel, looping for any nonzero flags; nothing for a none sound.
-void PlayOnChannel(const Sound* sound, int channel, int flags);
-void StopChannelSound(int channel);
-void SetChannelSpeed(int channel, float rate);
-void SetChannelGain(int channel, float volume);
+void PlayOnChannel(AudioDevice& audio, const Sound* sound, int channel, int flags);

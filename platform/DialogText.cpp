@@ -38,8 +38,8 @@ String FilterListText(const String& filter) {
     if (filter.empty()) return String();
     // A NUL before each pattern list ends the description; "*." starts the first pattern.
     const String patternStart(u"\0*.", 3);
-    String list = filter.find(u':') != String::npos ? ReplaceAll(filter, u':', patternStart)
-                                                    : u"Files" + patternStart + filter;
+    String list =
+        filter.find(u':') != String::npos ? ReplaceAll(filter, u':', patternStart) : u"Files" + patternStart + filter;
     list = ReplaceAll(list, u';', std::u16string_view(patternStart.data(), 1));
     list = ReplaceAll(list, u',', u";*.");
     list.push_back(u'\0');

@@ -166,15 +166,14 @@ void GlRenderer::DrawSurface(Surface& surface, float x, float y) {
     AddQuad(&glSurface, x, y, w, h, 0, 0, w * glSurface.uScale, h * glSurface.vScale);
 }
 
-void GlRenderer::DrawSurfacePart(Surface& surface, float x, float y, float srcX, float srcY, float srcW,
-                                   float srcH) {
+void GlRenderer::DrawSurfacePart(Surface& surface, float x, float y, float srcX, float srcY, float srcW, float srcH) {
     auto& glSurface = static_cast<GlSurface&>(surface);
     AddQuad(&glSurface, x, y, srcW, srcH, srcX * glSurface.uScale, srcY * glSurface.vScale,
             (srcX + srcW) * glSurface.uScale, (srcY + srcH) * glSurface.vScale);
 }
 
 void GlRenderer::AddQuad(GlSurface* surface, float x, float y, float w, float h, float u0, float v0, float u1,
-                           float v1) {
+                         float v1) {
     GlVertex* quad = Admit(4, surface);
     const float xs[4] = {x, x + w, x + w, x};
     const float ys[4] = {y, y, y + h, y + h};

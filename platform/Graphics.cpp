@@ -1,84 +1,71 @@
-// The drawing state and the drawing operations over the installed graphics device.
+// The drawing state and the drawing operations over a graphics device.
 #include "platform/Graphics.h"
 
 #include <algorithm>
 
 #include "platform/Paths.h"
 
-namespace {
-GraphicsDevice* installedDevice = nullptr;
-DrawState graphicsContext;
-}  // namespace
-
-DrawState& GraphicsContext() { return graphicsContext; }
-
-void ResetGraphicsContext() { graphicsContext = DrawState(); }
-
-void SetGraphicsDevice(GraphicsDevice* device) { installedDevice = device; }
-
-GraphicsDevice* InstalledGraphics() { return installedDevice; }
-
-void ClearScreen(float r, float g, float b) {
-    if (installedDevice) installedDevice->ClearScreen(r, g, b);
+void Painter::ClearScreen(float r, float g, float b) {
+    if (device_) device_->ClearScreen(r, g, b);
 }
 
-void SetDrawColor(float r, float g, float b) {
-    graphicsContext.red = r;
-    graphicsContext.green = g;
-    graphicsContext.blue = b;
-    if (installedDevice) installedDevice->SetColor(r, g, b);
+void Painter::SetDrawColor(float r, float g, float b) {
+    state_.red = r;
+    state_.green = g;
+    state_.blue = b;
+    if (device_) device_->SetColor(r, g, b);
 }
 
-void SetDrawAlpha(float a) {
-    graphicsContext.alpha = a;
-    if (installedDevice) installedDevice->SetAlpha(a);
+void Painter::SetDrawAlpha(float a) {
+    state_.alpha = a;
+    if (device_) device_->SetAlpha(a);
 }
 
-void SetDrawBlend(int mode) {
-    graphicsContext.blendMode = mode;
-    if (installedDevice) installedDevice->SetBlend(mode);
+void Painter::SetDrawBlend(int mode) {
+    state_.blendMode = mode;
+    if (device_) device_->SetBlend(mode);
 }
 
-void SyncTransform() {
-    DrawState& context = graphicsContext;
-    if (!context.dirty || !installedDevice) return;
+void Painter::SyncTransform() {
+    DrawState& context = state_;
+    if (!context.dirty || !device_) return;
     context.notIdentity = !(context.ix == 1 && context.iy == 0 && context.jx == 0 && context.jy == 1 &&
                             context.tx == 0 && context.ty == 0);
-    installedDevice->SetTransform(context.ix, context.iy, context.jx, context.jy, context.tx, context.ty);
+    device_->SetTransform(context.ix, context.iy, context.jx, context.jy, context.tx, context.ty);
     context.dirty = false;
 }
 
-void FillRect(float x, float y, float w, float h) {
-    if (!installedDevice) return;
+void Painter::FillRect(float x, float y, float w, float h) {
+    if (!device_) return;
     SyncTransform();
-    installedDevice->FillRect(x, y, w, h);
+    device_->FillRect(x, y, w, h);
 }
 
-void DrawImageFrame(const Image& image, float x, float y, int frame) {
-    if (!installedDevice || !image.surface) return;
+void Painter::DrawImageFrame(const Image& image, float x, float y, int frame) {
+    if (!device_ || !image.surface) return;
     if (frame < 0 || static_cast<size_t>(frame) >= image.frames.size()) return;
     SyncTransform();
     const float left = x - image.handleX;
     const float top = y - image.handleY;
     if (image.flags & kImageWholeSurface) {
-        installedDevice->DrawSurface(*image.surface, left, top);
+        device_->DrawSurface(*image.surface, left, top);
         return;
     }
     const ImageFrame& f = image.frames[static_cast<size_t>(frame)];
-    installedDevice->DrawSurfacePart(*image.surface, left, top, static_cast<float>(f.x), static_cast<float>(f.y),
-                                     static_cast<float>(image.width), static_cast<float>(image.height));
+    device_->DrawSurfacePart(*image.surface, left, top, static_cast<float>(f.x), static_cast<float>(f.y),
+                             static_cast<float>(image.width), static_cast<float>(image.height));
 }
 
-void DrawImagePart(const Image& image, float x, float y, int srcX, int srcY, int srcW, int srcH) {
-    if (!installedDevice || !image.surface) return;
+void Painter::DrawImagePart(const Image& image, float x, float y, int srcX, int srcY, int srcW, int srcH) {
+    if (!device_ || !image.surface) return;
     SyncTransform();
-    installedDevice->DrawSurfacePart(*image.surface, x, y, static_cast<float>(srcX), static_cast<float>(srcY),
-                                     static_cast<float>(srcW), static_cast<float>(srcH));
+    device_->DrawSurfacePart(*image.surface, x, y, static_cast<float>(srcX), static_cast<float>(srcY),
+                             static_cast<float>(srcW), static_cast<float>(srcH));
 }
 
-std::shared_ptr<Image> LoadImageFile(const String& path, int flags) {
-    if (!installedDevice) return nullptr;
-    auto surface = installedDevice->LoadSurface(ResolveDataPath(path));
+std::shared_ptr<Image> LoadImageFile(GraphicsDevice* device, const String& path, int flags) {
+    if (!device) return nullptr;
+    auto surface = device->LoadSurface(ResolveDataPath(path));
     if (!surface) return nullptr;
     auto image = std::make_shared<Image>();
     image->surface = surface;
@@ -106,8 +93,8 @@ std::shared_ptr<Image> LoadImageFile(const String& path, int flags) {
     return image;
 }
 
-void ResetDrawState(int windowWidth, int windowHeight) {
-    DrawState& context = graphicsContext;
+void Painter::ResetDrawState(int windowWidth, int windowHeight) {
+    DrawState& context = state_;
     context.transformStackDepth = 0;
     context.ix = 1;
     context.iy = 0;
@@ -123,10 +110,10 @@ void ResetDrawState(int windowWidth, int windowHeight) {
     context.scissorY = 0;
     context.scissorWidth = static_cast<float>(windowWidth);
     context.scissorHeight = static_cast<float>(windowHeight);
-    if (!installedDevice) return;
-    installedDevice->SetColor(255, 255, 255);
-    installedDevice->SetAlpha(1);
-    installedDevice->SetBlend(0);
-    installedDevice->SetScissor(static_cast<int>(context.scissorX), static_cast<int>(context.scissorY),
-                                static_cast<int>(context.scissorWidth), static_cast<int>(context.scissorHeight));
+    if (!device_) return;
+    device_->SetColor(255, 255, 255);
+    device_->SetAlpha(1);
+    device_->SetBlend(0);
+    device_->SetScissor(static_cast<int>(context.scissorX), static_cast<int>(context.scissorY),
+                        static_cast<int>(context.scissorWidth), static_cast<int>(context.scissorHeight));
 }

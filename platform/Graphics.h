@@ -56,12 +56,8 @@ public:
     float handleY = 0;
 };
 
-// The drawing state: what the application last set. The setters record here and pass on to the device.
-class CellFont;
-class DrawState {
-public:
-    std::shared_ptr<CellFont> defaultFont;  // the fallback font, loaded by the first SetFont(none)
-    std::shared_ptr<CellFont> currentFont;  // the font DrawText uses; none draws no text
+// The drawing state: what the application last set.
+struct DrawState {
     int transformStackDepth = 0;
     float ix = 1, iy = 0, jx = 0, jy = 1, tx = 0, ty = 0;
     bool notIdentity = false;
@@ -73,24 +69,35 @@ public:
     std::vector<float> transformStack = std::vector<float>(192);
 };
 
-DrawState& GraphicsContext();
-// Back to the start state: no fonts, identity transform, white, alpha 1.
-void ResetGraphicsContext();
+// The drawing operations the screen calls: each records into the drawing state and passes on to the
+// device. Without a device they record and draw nothing.
+class Painter {
+public:
+    explicit Painter(GraphicsDevice* device) : device_(device) {}
 
-// The device the drawing operations use; none makes them do nothing.
-void SetGraphicsDevice(GraphicsDevice* device);
-GraphicsDevice* InstalledGraphics();
+    GraphicsDevice* Device() const { return device_; }
+    const DrawState& State() const { return state_; }
 
-void ClearScreen(float r, float g, float b);        // 0..255 each
-void SetDrawColor(float r, float g, float b);       // 0..255 each
-void SetDrawAlpha(float a);                         // 0..1
-void SetDrawBlend(int mode);                        // 0 alpha blending, 1 additive
-void FillRect(float x, float y, float w, float h);  // a negative size extends left or up from (x, y)
-// Draws one frame of the image at its natural size, its handle at (x, y). A missing frame draws nothing.
-void DrawImageFrame(const Image& image, float x, float y, int frame);
-// Draws the rectangle (srcX, srcY, srcW, srcH) of the image's surface at its natural size, top-left at (x, y).
-void DrawImagePart(const Image& image, float x, float y, int srcX, int srcY, int srcW, int srcH);
-std::shared_ptr<Image> LoadImageFile(const String& path, int flags);  // none when it cannot be loaded
-void SyncTransform();
-// Identity transform, white, alpha 1, alpha blending, scissor over the whole window. Run before every Render.
-void ResetDrawState(int windowWidth, int windowHeight);
+    void ClearScreen(float r, float g, float b);        // 0..255 each
+    void SetDrawColor(float r, float g, float b);       // 0..255 each
+    void SetDrawAlpha(float a);                         // 0..1
+    void SetDrawBlend(int mode);                        // 0 alpha blending, 1 additive
+    void FillRect(float x, float y, float w, float h);  // a negative size extends left or up from (x, y)
+    // Draws one frame of the image at its natural size, its handle at (x, y). A missing frame draws nothing.
+    void DrawImageFrame(const Image& image, float x, float y, int frame);
+    // Draws the rectangle (srcX, srcY, srcW, srcH) of the image's surface at its natural size, top-left at
+    // (x, y).
+    void DrawImagePart(const Image& image, float x, float y, int srcX, int srcY, int srcW, int srcH);
+    void SyncTransform();
+    // Identity transform, white, alpha 1, alpha blending, scissor over the whole window. Run before every
+    // Render.
+    void ResetDrawState(int windowWidth, int windowHeight);
+
+private:
+    GraphicsDevice* device_;
+    DrawState state_;
+};
+
+// Loads an image file from the data folder (or a file path) through the device; none when it cannot be
+// loaded or there is no device.
+std::shared_ptr<Image> LoadImageFile(GraphicsDevice* device, const String& path, int flags);

@@ -75,7 +75,10 @@ void RaiseRuntimeError(std::string_view message) {
                 case '?':
                 case '@':  // an object dump request; there is no debugger context to describe
                     break;
-                case 'r': case 's': case 'e': case 'l':
+                case 'r':
+                case 's':
+                case 'e':
+                case 'l':
                     reportAgain = true;
                     break;
                 case 'q':
@@ -99,10 +102,14 @@ void ReportUncaughtException() {
 
 const char* SignalMessage(int signalNumber) {
     switch (signalNumber) {
-        case SIGSEGV: return "Memory access violation";
-        case SIGILL: return "Illegal instruction";
-        case SIGFPE: return "Floating point exception";
-        default: return "Unknown signal";
+        case SIGSEGV:
+            return "Memory access violation";
+        case SIGILL:
+            return "Illegal instruction";
+        case SIGFPE:
+            return "Floating point exception";
+        default:
+            return "Unknown signal";
     }
 }
 

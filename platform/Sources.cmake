@@ -1,20 +1,23 @@
-target_sources(tracker_app PRIVATE
-  platform/App.cpp
-  platform/Audio.cpp
-  platform/DialogText.cpp
-  platform/Dialogs.cpp
-  platform/FileReplace.cpp
-  platform/FileStream.cpp
-  platform/FrameLoop.cpp
-  platform/GlRenderer.cpp
-  platform/Graphics.cpp
-  platform/InputDevice.cpp
-  platform/Paths.cpp
-  platform/Runtime.cpp
-  platform/SoundFileReader.cpp
-  platform/StbVorbis.c
-  platform/String.cpp
-  platform/TextFile.cpp
+# The platform seams and the device-free code behind them: interfaces of the devices, input state, paths,
+# files, sound file readers, the frame scheduler and the GL batching logic. No part of app/, no GLFW, GL,
+# OpenAL or GTK.
+tracker_layer(NAME tracker_platform
+  PUBLISH platform
+  SOURCES
+    platform/Audio.cpp
+    platform/DialogText.cpp
+    platform/FileReplace.cpp
+    platform/FileStream.cpp
+    platform/FrameLoop.cpp
+    platform/GlRenderer.cpp
+    platform/Graphics.cpp
+    platform/InputState.cpp
+    platform/Paths.cpp
+    platform/Runtime.cpp
+    platform/SoundFileReader.cpp
+    platform/StbVorbis.c
+    platform/String.cpp
+    platform/TextFile.cpp
 )
 
 # The decoder is third-party code: built without our warnings, and without its stdio entry points' warnings.

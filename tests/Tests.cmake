@@ -2,45 +2,64 @@ find_package(GTest REQUIRED)
 include(GoogleTest)
 
 # Unit tests: the application and the device-free platform code against fakes. No window, no sound.
-add_executable(tracker_tests
+# One program per layer, named after it.
+function(tracker_unit_tests name)
+  add_executable(${name} ${ARGN})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE tracker_app GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS unit)
+endfunction()
+
+tracker_unit_tests(tracker_core_tests
   tests/core/ClicksTest.cpp
   tests/core/SongModelTest.cpp
+  tests/core/TrackerTest.cpp
   tests/core/TransportTest.cpp
+)
+tracker_unit_tests(tracker_editor_tests
   tests/editor/EditorBadInputTest.cpp
   tests/editor/NotePreviewTest.cpp
   tests/editor/PatternEditingTest.cpp
   tests/editor/TextEntryTest.cpp
   tests/editor/TrackClipboardTest.cpp
+)
+tracker_unit_tests(tracker_engine_tests
   tests/engine/SequencerTest.cpp
   tests/engine/TickAllocationTest.cpp
   tests/engine/VoiceSynthTest.cpp
   tests/engine/WaveSetTest.cpp
   tests/fakes/AllocationCounter.cpp
+)
+tracker_unit_tests(tracker_files_tests
   tests/files/SongCommandsTest.cpp
   tests/files/SongFileTest.cpp
+)
+tracker_unit_tests(tracker_platform_tests
   tests/platform/DialogTextTest.cpp
   tests/platform/FileStreamTest.cpp
   tests/platform/FrameLoopTest.cpp
   tests/platform/GlRendererTest.cpp
   tests/platform/GraphicsTest.cpp
-  tests/platform/InputDeviceTest.cpp
+  tests/platform/InputStateTest.cpp
   tests/platform/PathsTest.cpp
   tests/platform/RuntimeTest.cpp
   tests/platform/SoundFileReaderTest.cpp
   tests/platform/TextFileTest.cpp
+)
+tracker_unit_tests(tracker_screen_tests
+  tests/fakes/AllocationCounter.cpp
   tests/screen/FontTest.cpp
   tests/screen/MetersTest.cpp
   tests/screen/PatternGridTest.cpp
   tests/screen/RenderAllocationTest.cpp
   tests/screen/ScreenTest.cpp
+)
+tracker_unit_tests(tracker_tools_tests
   tests/tools/DemoSongTest.cpp
   tests/tools/WaveShapesTest.cpp
   tools/songs/DemoSong.cpp
   tools/waves/WaveShapes.cpp
 )
-target_include_directories(tracker_tests PRIVATE ${CMAKE_SOURCE_DIR})
-target_link_libraries(tracker_tests PRIVATE tracker_app GTest::gtest_main)
-gtest_discover_tests(tracker_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS unit)
 
 include(tests/fuzz/Fuzz.cmake)
 
@@ -52,7 +71,18 @@ if(TRACKER_BUILD_DEVICES)
   # The real GTK requesters, answered with xdotool under the test's X server.
   add_executable(tracker_dialog_tests tests/platform/GtkDialogsTest.cpp)
   target_include_directories(tracker_dialog_tests PRIVATE ${CMAKE_SOURCE_DIR})
-  target_link_libraries(tracker_dialog_tests PRIVATE tracker_devices GTest::gtest_main)
+  target_link_libraries(tracker_dialog_tests PRIVATE tracker_devices PkgConfig::GTK3 GTest::gtest_main)
   gtest_discover_tests(tracker_dialog_tests DISCOVERY_MODE PRE_TEST
                        PROPERTIES LABELS integration RUN_SERIAL TRUE TIMEOUT 120)
 endif()
+
+# The structure the build does not enforce by itself: no mutable state outside the Tracker, and the
+# machine's libraries only behind the devices.
+add_test(NAME Structure.NoMutableGlobalsInTheApplication
+         COMMAND "${CMAKE_SOURCE_DIR}/tests/structure/check-no-mutable-globals.sh"
+                 $<TARGET_FILE:tracker_core> $<TARGET_FILE:tracker_engine> $<TARGET_FILE:tracker_files>
+                 $<TARGET_FILE:tracker_screen> $<TARGET_FILE:tracker_editor> $<TARGET_FILE:tracker_app>)
+add_test(NAME Structure.SystemHeadersOnlyInDevices
+         COMMAND "${CMAKE_SOURCE_DIR}/tests/structure/check-system-headers.sh" "${CMAKE_SOURCE_DIR}")
+set_tests_properties(Structure.NoMutableGlobalsInTheApplication Structure.SystemHeadersOnlyInDevices
+                     PROPERTIES LABELS unit)

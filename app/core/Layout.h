@@ -6,13 +6,9 @@
 
 #include "app/core/Clicks.h"
 
-struct Point {
-    int x, y;
-};
-
 // Channel on/off buttons of channels 1..4 (F5..F8), below the grid.
-constexpr std::array<Rect, 4> kChannelButtons = {{
-    {44, 410, 98, 426}, {110, 410, 164, 426}, {176, 410, 230, 426}, {242, 410, 296, 426}}};
+constexpr std::array<Rect, 4> kChannelButtons = {
+    {{44, 410, 98, 426}, {110, 410, 164, 426}, {176, 410, 230, 426}, {242, 410, 296, 426}}};
 
 // The two halves of the "Layout " field; x = 570 lies in neither.
 constexpr Rect kLayoutLeftHalf{516, 442, 570, 458};
@@ -22,8 +18,8 @@ constexpr Rect kLayoutRightHalf{570, 442, 624, 458};
 constexpr Rect kEditButton{516, 338, 570, 354};
 constexpr Rect kUndoButton{570, 338, 624, 354};
 
-// Buttons tested with HitButton, by their drawing position.
-constexpr Point kPlayButton{516, 318};   // "play" ("stop" while playing)
+// Buttons tested with ButtonClicked, by their drawing position.
+constexpr Point kPlayButton{516, 318};  // "play" ("stop" while playing)
 constexpr Point kHomeButton{570, 318};
 constexpr Point kCopyButtonLeft{516, 359};
 constexpr Point kCopyButtonRight{570, 359};

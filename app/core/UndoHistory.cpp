@@ -1,22 +1,20 @@
 // The undo ring: push after a note entry, restore on the undo button.
 #include "app/core/UndoHistory.h"
 
-UndoHistory undoHistory;
-
-void ResetUndoHistory() {
+void ResetUndoHistory(UndoHistory& history) {
     // Only slots 0..15 are ever read before a push writes them; filling all keeps no stale song around.
-    for (auto& slot : undoHistory.slots) FillEmptyColumns(slot);
-    undoHistory.undoTop = 0;
+    for (auto& slot : history.slots) FillEmptyColumns(slot);
+    history.undoTop = 0;
 }
 
-void PushUndo() {
-    undoHistory.undoTop += 1;
-    if (undoHistory.undoTop > kUndoSlots - 1) undoHistory.undoTop = 0;
-    undoHistory.slots[undoHistory.undoTop] = song.columns;
+void PushUndo(UndoHistory& history, const Song& song) {
+    history.undoTop += 1;
+    if (history.undoTop > kUndoSlots - 1) history.undoTop = 0;
+    history.slots[history.undoTop] = song.columns;
 }
 
-void RestoreUndo() {
-    undoHistory.undoTop -= 1;
-    if (undoHistory.undoTop < 0) undoHistory.undoTop = 0;
-    song.columns = undoHistory.slots[undoHistory.undoTop];
+void RestoreUndo(UndoHistory& history, Song& song) {
+    history.undoTop -= 1;
+    if (history.undoTop < 0) history.undoTop = 0;
+    song.columns = history.slots[history.undoTop];
 }

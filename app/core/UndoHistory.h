@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "app/core/SongModel.h"
+#include "app/core/Song.h"
 
 constexpr int kUndoSlots = 32;
 
@@ -12,14 +12,12 @@ struct UndoHistory {
     int undoTop;  // slot last written or restored, 0..31
 };
 
-extern UndoHistory undoHistory;
-
 // Slots 0..15 hold the empty song, undoTop 0. Slots 16..31 are only read after a push has written them.
-void ResetUndoHistory();
+void ResetUndoHistory(UndoHistory& history);
 
 // Moves to the next slot (wrapping after 31) and stores the song's track columns there.
-void PushUndo();
+void PushUndo(UndoHistory& history, const Song& song);
 
 // Moves to the previous slot (stopping at 0, no wrap) and brings its track columns back into the song.
 // Order list, instruments, names, length and speed are left alone.
-void RestoreUndo();
+void RestoreUndo(UndoHistory& history, Song& song);

@@ -3,74 +3,72 @@
 
 #include "app/core/Clicks.h"
 #include "app/core/Layout.h"
-#include "app/core/SharedState.h"
 #include "app/editor/NotePreview.h"
 #include "app/editor/PatternEditing.h"
 #include "app/editor/TextEntry.h"
 #include "app/editor/TrackClipboard.h"
 #include "app/files/SongCommands.h"
-#include "platform/InputDevice.h"
 
 namespace {
 
-// Codes HitButton returns for the editor's buttons; one per button, so a result tells which one fired.
-constexpr int kCopyCode = 3;
-constexpr int kPasteCode = 4;
-constexpr int kHomeCode = 5;
-constexpr int kSaveCode = 6;
-constexpr int kLoadCode = 7;
+bool TextEntryActive(const EditorState& editor) { return editor.songNameEntry || editor.instrumentNameEntry; }
 
-bool ButtonHit(Point at, int code) { return HitButton(at.x, at.y, code) == code; }
-
-bool TextEntryActive() { return songNameEntry || instrumentNameEntry; }
-
-void HomeSaveLoad() {
-    if (ButtonHit(kHomeButton, kHomeCode)) {
-        playRow = 0;
-        position = 0;
+void HomeSaveLoad(EditorPass& pass) {
+    const InputState& input = pass.input;
+    Transport& transport = pass.transport;
+    if (ButtonClicked(input, kHomeButton)) {
+        transport.playRow = 0;
+        transport.position = 0;
     }
-    if (KeyHit(KeyCode::F(11)) || ButtonHit(kSaveButton, kSaveCode)) statusText = SaveSong(songName);
-    if (KeyHit(KeyCode::F(12)) || ButtonHit(kLoadButton, kLoadCode)) {
-        statusText = LoadSong();
-        playRow = 0;
-        position = 0;
+    if (KeyHit(input, KeyCode::F(11)) || ButtonClicked(input, kSaveButton)) {
+        transport.statusText = SaveSong(pass.dialogs, pass.song, pass.editor.songName);
+    }
+    if (KeyHit(input, KeyCode::F(12)) || ButtonClicked(input, kLoadButton)) {
+        transport.statusText = LoadSong(pass.dialogs, pass.song, pass.editor.songName);
+        transport.playRow = 0;
+        transport.position = 0;
     }
 }
 
 // Insert and Backspace edit the order list only while no text entry takes the keyboard.
-void OrderListKeys() {
-    if (TextEntryActive()) return;
-    if (KeyHit(KeyCode::kInsert)) InsertOrderEntry();
-    if (KeyHit(KeyCode::kBackspace)) DeleteOrderEntry();
+void OrderListKeys(EditorPass& pass) {
+    if (TextEntryActive(pass.editor)) return;
+    if (KeyHit(pass.input, KeyCode::kInsert)) InsertOrderEntry(pass.song, pass.transport.position);
+    if (KeyHit(pass.input, KeyCode::kBackspace)) DeleteOrderEntry(pass.song, pass.transport.position);
 }
 
-void CopyAndPaste() {
-    if (KeyHit(KeyCode::F(9)) || ButtonHit(kCopyButtonLeft, kCopyCode) || ButtonHit(kCopyButtonRight, kCopyCode)) {
-        CopyTrack();
+void CopyAndPaste(EditorPass& pass) {
+    const InputState& input = pass.input;
+    if (KeyHit(input, KeyCode::F(9)) || ButtonClicked(input, kCopyButtonLeft) ||
+        ButtonClicked(input, kCopyButtonRight)) {
+        CopyTrack(pass.editor, pass.song, pass.transport);
     }
-    if (KeyHit(KeyCode::F(10)) || ButtonHit(kPasteButtonLeft, kPasteCode) || ButtonHit(kPasteButtonRight, kPasteCode)) {
-        PasteTrack();
+    if (KeyHit(input, KeyCode::F(10)) || ButtonClicked(input, kPasteButtonLeft) ||
+        ButtonClicked(input, kPasteButtonRight)) {
+        PasteTrack(pass.editor, pass.song, pass.transport);
     }
 }
 
-bool OnVolumeColumn() { return cursorColumn % 2 == 0; }
+bool OnVolumeColumn(const EditorState& editor) { return editor.cursorColumn % 2 == 0; }
 
 }  // namespace
 
 // Each text entry step and the character step take at most one typed character per pass; volume and note
 // entry share the third one and exclude each other by the parity of the cursor column.
-void EditorUpdate() {
-    SongNameEntryStep();
-    InstrumentNameEntryStep();
-    HomeSaveLoad();
-    ChoosePreviewWaves();
-    OrderListKeys();
-    MoveCursorColumn();
-    MovePosition();
-    MoveCursorLine();
-    const int typedChar = ApplyLayoutSwap(Input().NextTypedChar());
-    if (transportMode == TransportMode::Editing && !TextEntryActive() && OnVolumeColumn()) EnterVolume(typedChar);
-    CopyAndPaste();
-    if (!OnVolumeColumn()) EnterNote(typedChar);
-    PreviewStep();
+void EditorUpdate(EditorPass& pass) {
+    SongNameEntryStep(pass);
+    InstrumentNameEntryStep(pass);
+    HomeSaveLoad(pass);
+    ChoosePreviewWaves(pass.preview, pass.song, pass.waves, pass.editor.currentInstrument);
+    OrderListKeys(pass);
+    MoveCursorColumn(pass);
+    MovePosition(pass);
+    MoveCursorLine(pass);
+    const int typedChar = ApplyLayoutSwap(pass.editor.layout, pass.input.NextTypedChar());
+    if (pass.transport.mode == TransportMode::Editing && !TextEntryActive(pass.editor) && OnVolumeColumn(pass.editor)) {
+        EnterVolume(pass, typedChar);
+    }
+    CopyAndPaste(pass);
+    if (!OnVolumeColumn(pass.editor)) EnterNote(pass, typedChar);
+    PreviewStep(pass.preview, pass.song, pass.editor, pass.audio);
 }

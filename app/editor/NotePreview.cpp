@@ -1,23 +1,24 @@
 // Note preview: wave choice, trigger and the per-pass shaping of the preview voice.
 #include "app/editor/NotePreview.h"
 
-#include "app/core/SharedState.h"
-#include "app/core/SongModel.h"
-#include "app/editor/EditorState.h"
 #include "app/engine/VoiceSynth.h"
-#include "app/engine/WaveSet.h"
 
 namespace {
 
-int Field(InstrumentField field) { return InstrumentValue(currentInstrument, field); }
+// A field of the current instrument.
+struct CurrentInstrument {
+    const Song& song;
+    int instrument;
+    int operator()(InstrumentField field) const { return InstrumentValue(song, instrument, field); }
+};
 
-// Note exponent of a note code at the current octave: code 0 ("y") at octave 2 is rate 1.0.
-int NoteExponent(int noteCode) { return noteCode - 24 + 12 * editOctave; }
+// Note exponent of a note code at the editing octave: code 0 ("y") at octave 2 is rate 1.0.
+int NoteExponent(int noteCode, int editOctave) { return noteCode - 24 + 12 * editOctave; }
 
 // Envelope: rises by 0.1 / ENV per pass and holds at 1.0, where the gain is 0. An ENV of 0 or below (only in
 // a loaded record, before the spinner clamps it) silences the preview at once instead of dividing by it.
-float StepEnvelope(PreviewVoice& voice) {
-    const int env = Field(InstrumentField::ENV);
+float StepEnvelope(PreviewVoice& voice, const CurrentInstrument& field) {
+    const int env = field(InstrumentField::ENV);
     voice.envelope = env > 0 ? voice.envelope + kEnvelopeStep / static_cast<float>(env) : 2.0f;
     if (voice.envelope > 1.0f) {
         voice.envelope = 1.0f;
@@ -26,50 +27,51 @@ float StepEnvelope(PreviewVoice& voice) {
     return 1.0f - voice.envelope;
 }
 
-void StepArpeggio(PreviewVoice& voice) {
+void StepArpeggio(PreviewVoice& voice, const CurrentInstrument& field) {
     voice.arpOffset =
-        ArpeggioOffset(voice.arpCounter, voice.arpOffset, Field(InstrumentField::SPD), Field(InstrumentField::ARP1),
-                       Field(InstrumentField::ARP2), AmountOf(Field(InstrumentField::SWPAMT)));
+        ArpeggioOffset(voice.arpCounter, voice.arpOffset, field(InstrumentField::SPD), field(InstrumentField::ARP1),
+                       field(InstrumentField::ARP2), AmountOf(field(InstrumentField::SWPAMT)));
 }
 
-void SetRates(const PreviewVoice& voice) {
-    const double exponent = NoteExponent(DecodeNoteChar(voice.previewNote)) + static_cast<double>(voice.arpOffset);
+void SetRates(const PreviewVoice& voice, const CurrentInstrument& field, int editOctave, AudioDevice& audio) {
+    const double exponent =
+        NoteExponent(DecodeNoteChar(voice.previewNote), editOctave) + static_cast<double>(voice.arpOffset);
     const float base = NoteRate(exponent);
-    const float pitchDrop = static_cast<float>(Field(InstrumentField::E2P)) * voice.pitchEnvelope;
+    const float pitchDrop = static_cast<float>(field(InstrumentField::E2P)) * voice.pitchEnvelope;
     const float detune = static_cast<float>(voice.sweepDirection) * (voice.previewDetune / kDetuneDivisor);
     for (int channel = 1; channel <= kChannelCount; ++channel) {
-        SetChannelSpeed(MainChannelOf(channel), base - pitchDrop);
-        SetChannelSpeed(CompanionChannelOf(channel), base + detune - pitchDrop);
+        audio.SetChannelSpeed(MainChannelOf(channel), base - pitchDrop);
+        audio.SetChannelSpeed(CompanionChannelOf(channel), base + detune - pitchDrop);
     }
 }
 
 }  // namespace
 
-void ChoosePreviewWaves() {
-    PreviewVoice& voice = previewVoice;
-    WavePairOf(Field(InstrumentField::WAV), voice.previewWaveA, voice.previewWaveB);
-    voice.previewDetune = static_cast<float>(Field(InstrumentField::PWM));
+void ChoosePreviewWaves(PreviewVoice& voice, const Song& song, const WaveSet& waves, int instrument) {
+    const CurrentInstrument field{song, instrument};
+    WavePairOf(waves, field(InstrumentField::WAV), voice.previewWaveA, voice.previewWaveB);
+    voice.previewDetune = static_cast<float>(field(InstrumentField::PWM));
 }
 
-void TriggerPreviewNote(int channel, char16_t ch) {
-    const PreviewVoice& voice = previewVoice;
-    TriggerVoice(voice.previewWaveA, NoteExponent(DecodeNoteChar(ch)), channel, true, voice.previewWaveB,
-                 voice.previewDetune, 1, 0.0f, editOctave);
+void TriggerPreviewNote(const PreviewVoice& voice, const EditorState& editor, AudioDevice& audio, int channel,
+                        char16_t ch) {
+    TriggerVoice(audio, voice.previewWaveA, NoteExponent(DecodeNoteChar(ch), editor.editOctave), channel, true,
+                 voice.previewWaveB, voice.previewDetune, 1, 0.0f, editor.editOctave);
 }
 
-void ResetPreview() {
-    previewVoice.arpCounter = 0;
-    previewVoice.sweepCounter = 0;
-    previewVoice.envelope = 0;
+void ResetPreview(PreviewVoice& voice) {
+    voice.arpCounter = 0;
+    voice.sweepCounter = 0;
+    voice.envelope = 0;
 }
 
-void PreviewStep() {
-    PreviewVoice& voice = previewVoice;
-    const float gain = StepEnvelope(voice);
-    for (int channel = 1; channel <= 2 * kChannelCount; ++channel) SetChannelGain(channel, gain);
-    if (Field(InstrumentField::E2P) != 0) voice.pitchEnvelope = voice.envelope;
-    StepArpeggio(voice);
-    StepSweep(SweepOf(Field(InstrumentField::SWPAMT)), voice.sweepCounter, voice.sweepDirection);
-    SetRates(voice);
-    voice.arpCounter = NextArpCounter(voice.arpCounter, Field(InstrumentField::SPD));
+void PreviewStep(PreviewVoice& voice, const Song& song, const EditorState& editor, AudioDevice& audio) {
+    const CurrentInstrument field{song, editor.currentInstrument};
+    const float gain = StepEnvelope(voice, field);
+    for (int channel = 1; channel <= 2 * kChannelCount; ++channel) audio.SetChannelGain(channel, gain);
+    if (field(InstrumentField::E2P) != 0) voice.pitchEnvelope = voice.envelope;
+    StepArpeggio(voice, field);
+    StepSweep(SweepOf(field(InstrumentField::SWPAMT)), voice.sweepCounter, voice.sweepDirection);
+    SetRates(voice, field, editor.editOctave, audio);
+    voice.arpCounter = NextArpCounter(voice.arpCounter, field(InstrumentField::SPD));
 }

@@ -5,19 +5,14 @@
 #include <string>
 
 #include "app/core/Clicks.h"
-#include "app/core/SharedState.h"
-#include "app/core/SongModel.h"
-#include "app/core/UndoHistory.h"
-#include "app/editor/EditorState.h"
 #include "app/editor/NotePreview.h"
 #include "app/engine/WaveSet.h"
-#include "platform/InputDevice.h"
 
 namespace {
 
 // Writes a one-character text into a cell; a longer or empty text does not fit a cell and leaves it alone.
-void WriteTextCell(ColumnKind kind, int channel, int cell, const String& text) {
-    if (text.size() == 1) Column(kind, channel)[cell] = text[0];
+void WriteTextCell(TrackColumn& column, int cell, const String& text) {
+    if (text.size() == 1) column[cell] = text[0];
 }
 
 String DecimalText(int n) {
@@ -27,9 +22,11 @@ String DecimalText(int n) {
 
 }  // namespace
 
-int CursorChannel() { return (cursorColumn + 1) / 2; }
+int CursorChannel(const EditorState& editor) { return (editor.cursorColumn + 1) / 2; }
 
-int EditCell() { return patternBase + playRow + cursorLine - 1; }
+int EditCell(const EditorState& editor, const Transport& transport) {
+    return transport.patternBase + transport.playRow + editor.cursorLine - 1;
+}
 
 String HexDigitText(int n) {
     if (n >= 10 && n <= 15) return String(1, static_cast<char16_t>(u'A' + n - 10));
@@ -42,31 +39,32 @@ bool IsNoteEntryChar(int ch) {
 
 bool IsNoteCommandChar(int ch) { return ch == u'.' || ch == u'+' || ch == u'#' || ch == u'-'; }
 
-int ApplyLayoutSwap(int ch) {
-    if (keyboardLayout != 1) return ch;
+int ApplyLayoutSwap(KeyboardLayout layout, int ch) {
+    if (layout != KeyboardLayout::Us) return ch;
     if (ch == u'y' || ch == u'Y') return u'z';
     if (ch == u'z' || ch == u'Z') return u'y';
     return ch;
 }
 
-void InsertOrderEntry() {
+void InsertOrderEntry(Song& song, int position) {
     auto& order = song.orderList;
     std::copy_backward(order.begin() + position, order.end() - 1, order.end());
     order[position] = 0;
 }
 
-void DeleteOrderEntry() {
+void DeleteOrderEntry(Song& song, int position) {
     auto& order = song.orderList;
     std::copy(order.begin() + position + 1, order.end(), order.begin() + position);
     order[kLastPosition] = 0;
 }
 
-void MoveCursorColumn() {
+void MoveCursorColumn(EditorPass& pass) {
+    int& cursorColumn = pass.editor.cursorColumn;
     const int moves[][2] = {{KeyCode::kTab, 2}, {KeyCode::kRight, 1}, {KeyCode::kLeft, -1}};
     for (const auto& [key, step] : moves) {
-        if (!KeyHit(key)) continue;
+        if (!KeyHit(pass.input, key)) continue;
         cursorColumn += step;
-        StopAllVoices();
+        StopAllVoices(pass.audio);
     }
     if (cursorColumn <= 0) {
         cursorColumn = kCursorColumns;
@@ -75,15 +73,16 @@ void MoveCursorColumn() {
     }
 }
 
-void MovePosition() {
-    if (KeyHit(KeyCode::kPageUp) && position > 0) {
-        position -= 1;
-        patternBase = song.orderList[position] * kRowsPerPattern;
+void MovePosition(EditorPass& pass) {
+    Transport& transport = pass.transport;
+    if (KeyHit(pass.input, KeyCode::kPageUp) && transport.position > 0) {
+        transport.position -= 1;
+        transport.patternBase = pass.song.orderList[transport.position] * kRowsPerPattern;
     }
     // PageDown stops at the last order entry rather than reading past the list.
-    if (KeyHit(KeyCode::kPageDown) && position < kLastPosition) {
-        position += 1;
-        patternBase = song.orderList[position] * kRowsPerPattern;
+    if (KeyHit(pass.input, KeyCode::kPageDown) && transport.position < kLastPosition) {
+        transport.position += 1;
+        transport.patternBase = pass.song.orderList[transport.position] * kRowsPerPattern;
     }
 }
 
@@ -91,29 +90,31 @@ void MovePosition() {
 //   pass:      1    2 .. 12   13   14  …
 //   upHeld:    1    2 .. 12   13   14
 //   moves:    hit     –       −1   −1
-void MoveCursorLine() {
-    const InputState& input = Input();
-    upHeld = input.KeyIsDown(KeyCode::kUp) ? upHeld + 1 : 0;
-    if (upHeld > kHeldPassesBeforeRepeat) cursorLine -= 1;
-    downHeld = input.KeyIsDown(KeyCode::kDown) ? downHeld + 1 : 0;
-    if (downHeld > kHeldPassesBeforeRepeat) cursorLine += 1;
-    if (KeyHit(KeyCode::kUp)) cursorLine -= 1;
-    if (KeyHit(KeyCode::kDown)) cursorLine += 1;
-    if (cursorLine > kCursorLines) {
-        cursorLine = 1;
-    } else if (cursorLine < 1) {
-        cursorLine = kCursorLines;
+void MoveCursorLine(EditorPass& pass) {
+    EditorState& editor = pass.editor;
+    const InputState& input = pass.input;
+    editor.upHeld = input.KeyIsDown(KeyCode::kUp) ? editor.upHeld + 1 : 0;
+    if (editor.upHeld > kHeldPassesBeforeRepeat) editor.cursorLine -= 1;
+    editor.downHeld = input.KeyIsDown(KeyCode::kDown) ? editor.downHeld + 1 : 0;
+    if (editor.downHeld > kHeldPassesBeforeRepeat) editor.cursorLine += 1;
+    if (KeyHit(input, KeyCode::kUp)) editor.cursorLine -= 1;
+    if (KeyHit(input, KeyCode::kDown)) editor.cursorLine += 1;
+    if (editor.cursorLine > kCursorLines) {
+        editor.cursorLine = 1;
+    } else if (editor.cursorLine < 1) {
+        editor.cursorLine = kCursorLines;
     }
 }
 
-void EnterVolume(int ch) {
+void EnterVolume(EditorPass& pass, int ch) {
     bool digit = ch >= u'0' && ch <= u'9';
     bool letter = ch >= u'a' && ch <= u'f';
     if (!digit && !letter) return;
-    int cell = EditCell();
+    int cell = EditCell(pass.editor, pass.transport);
     if (!IsValidCell(cell)) return;
-    Column(ColumnKind::Volume, CursorChannel())[cell] = static_cast<char16_t>(letter ? ch - u'a' + u'A' : ch);
-    cursorLine += 1;
+    Column(pass.song, ColumnKind::Volume, CursorChannel(pass.editor))[cell] =
+        static_cast<char16_t>(letter ? ch - u'a' + u'A' : ch);
+    pass.editor.cursorLine += 1;
 }
 
 namespace {
@@ -121,20 +122,22 @@ namespace {
 // Writes a note with its instrument and octave at the cursor and moves down; a real note (not a command)
 // also gives an empty volume the default "8". Outside the columns nothing is written and the cursor stays:
 // returns false then.
-bool WriteNote(int channel, char16_t ch) {
-    const int cell = EditCell();
+bool WriteNote(EditorPass& pass, int channel, char16_t ch) {
+    EditorState& editor = pass.editor;
+    Song& song = pass.song;
+    const int cell = EditCell(editor, pass.transport);
     if (!IsValidCell(cell)) return false;
-    Column(ColumnKind::Note, channel)[cell] = ch;
-    WriteTextCell(ColumnKind::Instrument, channel, cell, HexDigitText(currentInstrument));
-    WriteTextCell(ColumnKind::Octave, channel, cell, DecimalText(editOctave));
+    Column(song, ColumnKind::Note, channel)[cell] = ch;
+    WriteTextCell(Column(song, ColumnKind::Instrument, channel), cell, HexDigitText(editor.currentInstrument));
+    WriteTextCell(Column(song, ColumnKind::Octave, channel), cell, DecimalText(editor.editOctave));
     if (IsNoteCommandChar(ch)) {
-        Column(ColumnKind::Instrument, channel)[cell] = kEmptyDigitCell;
-        Column(ColumnKind::Octave, channel)[cell] = kEmptyDigitCell;
+        Column(song, ColumnKind::Instrument, channel)[cell] = kEmptyDigitCell;
+        Column(song, ColumnKind::Octave, channel)[cell] = kEmptyDigitCell;
     } else {
-        char16_t& volume = Column(ColumnKind::Volume, channel)[cell];
+        char16_t& volume = Column(song, ColumnKind::Volume, channel)[cell];
         if (volume == u'0') volume = u'8';
     }
-    cursorLine += 1;
+    editor.cursorLine += 1;
     return true;
 }
 
@@ -143,19 +146,19 @@ bool WriteNote(int channel, char16_t ch) {
 // A note key sounds in both modes. In Editing a real note (not ".", "+", "#" or "-") restarts the preview's
 // envelope and is the editor's one undo capture point: the snapshot holds the song as it is after the entry,
 // so undo removes the latest note with every change made since the note before it.
-void EnterNote(int ch) {
+void EnterNote(EditorPass& pass, int ch) {
     if (!IsNoteEntryChar(ch)) return;
     const char16_t note = static_cast<char16_t>(ch);  // every accepted character is below 128
-    const int channel = CursorChannel();
+    const int channel = CursorChannel(pass.editor);
     const bool command = IsNoteCommandChar(note);
-    if (!command) previewVoice.previewNote = note;
-    if (transportMode == TransportMode::Editing) {
-        const bool written = WriteNote(channel, note);
+    if (!command) pass.preview.previewNote = note;
+    if (pass.transport.mode == TransportMode::Editing) {
+        const bool written = WriteNote(pass, channel, note);
         if (!command) {
-            ResetPreview();
-            if (written) PushUndo();
+            ResetPreview(pass.preview);
+            if (written) PushUndo(pass.undo, pass.song);
         }
     }
-    if (transportMode == TransportMode::Standby) ResetPreview();
-    TriggerPreviewNote(channel, note);
+    if (pass.transport.mode == TransportMode::Standby) ResetPreview(pass.preview);
+    TriggerPreviewNote(pass.preview, pass.editor, pass.audio, channel, note);
 }

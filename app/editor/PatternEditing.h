@@ -1,6 +1,10 @@
 // Pattern editing: the cursor, position paging, the order list keys, and note and volume entry at the cursor.
 #pragma once
 
+#include "app/core/EditorState.h"
+#include "app/core/Song.h"
+#include "app/core/Transport.h"
+#include "app/editor/EditorPass.h"
 #include "platform/String.h"
 
 constexpr int kCursorColumns = 8;            // odd columns enter notes, even ones volumes
@@ -9,11 +13,11 @@ constexpr int kLastPosition = 255;           // positions are 0..255, one per or
 constexpr int kHeldPassesBeforeRepeat = 12;  // a held Up / Down moves again from the 13th held pass on
 
 // Channel 1..4 of the cursor column: columns 1, 2 are channel 1, … 7, 8 channel 4.
-int CursorChannel();
+int CursorChannel(const EditorState& editor);
 
 // The cell index the cursor addresses in every track column. Lies outside 0..8191 only when an order entry
 // is out of range (a loaded song, before the spinner clamps it); nothing is written there.
-int EditCell();
+int EditCell(const EditorState& editor, const Transport& transport);
 
 // One-character cell text of an instrument number: "0".."9", then "A".."F" for 10..15 (decimal beyond).
 String HexDigitText(int n);
@@ -25,20 +29,20 @@ bool IsNoteEntryChar(int ch);
 bool IsNoteCommandChar(int ch);
 
 // The "US" setting swaps y/Y and z/Z so the same physical keys give the same notes; "DE" changes nothing.
-int ApplyLayoutSwap(int ch);
+int ApplyLayoutSwap(KeyboardLayout layout, int ch);
 
-// Order list at `position`: insert a 0 entry (the last entry drops off), or remove the entry (a 0 fills
-// the last place).
-void InsertOrderEntry();
-void DeleteOrderEntry();
+// Order list at `position` 0..255: insert a 0 entry (the last entry drops off), or remove the entry (a 0
+// fills the last place).
+void InsertOrderEntry(Song& song, int position);
+void DeleteOrderEntry(Song& song, int position);
 
 // The editor's key steps, each reading this Update's input.
-void MoveCursorColumn();  // Tab, Right, Left; wraps within 1..8 and silences every channel
-void MovePosition();      // PageUp, PageDown within 0..255; shows the new pattern at once
-void MoveCursorLine();    // Up, Down with the held-key repeat; wraps within 1..32
+void MoveCursorColumn(EditorPass& pass);  // Tab, Right, Left; wraps within 1..8 and silences every channel
+void MovePosition(EditorPass& pass);      // PageUp, PageDown within 0..255; shows the new pattern at once
+void MoveCursorLine(EditorPass& pass);    // Up, Down with the held-key repeat; wraps within 1..32
 
 // Volume entry (Editing, a volume column, no text entry active): "0".."9", "a".."f" stored upper case.
-void EnterVolume(int ch);
+void EnterVolume(EditorPass& pass, int ch);
 
 // Note entry (a note column): writes the note in Editing, and sounds it in both modes.
-void EnterNote(int ch);
+void EnterNote(EditorPass& pass, int ch);

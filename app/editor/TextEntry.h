@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "app/editor/EditorPass.h"
 #include "platform/String.h"
 
 // The characters typing may add, compared by code (case matters): ü ä ö, space, a..z, ! - . _ ( ) & + [ ] /
@@ -18,9 +19,9 @@ bool IsTextChar(int code);
 
 // A click on the song-name box starts the entry; while active: one typed character appended, Enter ends the
 // entry, Backspace or Delete removes the last character.
-void SongNameEntryStep();
+void SongNameEntryStep(EditorPass& pass);
 
 // A click on the instrument-name box empties the current instrument's name and starts the entry; while
 // active: one typed character appended, Enter pads the name to 21 characters and ends the entry,
 // Backspace or Delete empties the name.
-void InstrumentNameEntryStep();
+void InstrumentNameEntryStep(EditorPass& pass);

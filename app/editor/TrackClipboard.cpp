@@ -3,9 +3,6 @@
 
 #include <array>
 
-#include "app/core/SharedState.h"
-#include "app/core/SongModel.h"
-#include "app/editor/EditorState.h"
 #include "app/editor/PatternEditing.h"
 
 namespace {
@@ -13,7 +10,9 @@ namespace {
 constexpr std::array<ColumnKind, 4> kKinds = {ColumnKind::Note, ColumnKind::Volume, ColumnKind::Instrument,
                                               ColumnKind::Octave};
 
-String& ClipFieldOf(ColumnKind kind) {
+// The clipboard field of a column kind, const or not with the clipboard.
+template <typename Clipboard>
+auto& ClipFieldOf(Clipboard& trackClipboard, ColumnKind kind) {
     switch (kind) {
         case ColumnKind::Note:
             return trackClipboard.clipNote;
@@ -29,30 +28,31 @@ String& ClipFieldOf(ColumnKind kind) {
 
 // First cell of the track the pattern view shows, or -1 when the 32 cells from there do not all lie in the
 // columns (an out-of-range order entry from a loaded song).
-int TrackStart() {
-    const int start = patternBase + playRow;
+int TrackStart(const Transport& transport) {
+    const int start = transport.patternBase + transport.playRow;
     return IsValidCell(start) && IsValidCell(start + kRowsPerPattern - 1) ? start : -1;
 }
 
 }  // namespace
 
-void CopyTrack() {
-    const int start = TrackStart();
+void CopyTrack(EditorState& editor, const Song& song, const Transport& transport) {
+    const int start = TrackStart(transport);
     if (start < 0) return;
     for (ColumnKind kind : kKinds) {
-        const TrackColumn& column = Column(kind, CursorChannel());
-        ClipFieldOf(kind).assign(column.begin() + start, column.begin() + start + kRowsPerPattern);
+        const TrackColumn& column = Column(song, kind, CursorChannel(editor));
+        ClipFieldOf(editor.clipboard, kind).assign(column.begin() + start, column.begin() + start + kRowsPerPattern);
     }
 }
 
-void PasteTrack() {
-    const int start = TrackStart();
+void PasteTrack(const EditorState& editor, Song& song, const Transport& transport) {
+    const int start = TrackStart(transport);
     if (start < 0) return;
+    const TrackClipboard& clipboard = editor.clipboard;
     for (ColumnKind kind : kKinds) {
-        if (ClipFieldOf(kind).size() != kRowsPerPattern) return;
+        if (ClipFieldOf(clipboard, kind).size() != kRowsPerPattern) return;
     }
     for (ColumnKind kind : kKinds) {
-        const String& clip = ClipFieldOf(kind);
-        std::copy(clip.begin(), clip.end(), Column(kind, CursorChannel()).begin() + start);
+        const String& clip = ClipFieldOf(clipboard, kind);
+        std::copy(clip.begin(), clip.end(), Column(song, kind, CursorChannel(editor)).begin() + start);
     }
 }

@@ -1,8 +1,7 @@
 // Sequencer row step and tick counting.
 #include "app/engine/Sequencer.h"
 
-#include "app/core/SharedState.h"
-#include "app/core/SongModel.h"
+#include "app/core/Song.h"
 #include "app/engine/VoiceSynth.h"
 #include "app/engine/WaveSet.h"
 
@@ -20,33 +19,36 @@ struct RowCells {
 
 // A pattern number outside 0..255 (possible only in a damaged song file) reads as an empty row, never
 // outside the columns.
-RowCells ReadRow(int cell) {
+RowCells ReadRow(const Song& song, int cell) {
     RowCells row;
     for (int k = 1; k <= 4; ++k) {
         if (!IsValidCell(cell)) {
             row.note[k - 1] = kNoteEmpty;
             continue;
         }
-        row.note[k - 1] = DecodeNoteCell(Column(ColumnKind::Note, k), cell);
-        row.volume[k - 1] = DecodeHexCell(Column(ColumnKind::Volume, k)[cell]);
-        row.instrument[k - 1] = DecodeHexCell(Column(ColumnKind::Instrument, k)[cell]);
-        row.octave[k - 1] = DecodeOctaveCell(Column(ColumnKind::Octave, k)[cell]);
+        row.note[k - 1] = DecodeNoteCell(Column(song, ColumnKind::Note, k), cell);
+        row.volume[k - 1] = DecodeHexCell(Column(song, ColumnKind::Volume, k)[cell]);
+        row.instrument[k - 1] = DecodeHexCell(Column(song, ColumnKind::Instrument, k)[cell]);
+        row.octave[k - 1] = DecodeOctaveCell(Column(song, ColumnKind::Octave, k)[cell]);
     }
     return row;
 }
 
 // Moves to row 0 of the next song position. The position wraps to 0 at the song length, and also after
 // the last order entry, so playback started beyond the song length never leaves the order list.
-void AdvancePosition() {
-    position += 1;
-    if (position == song.songLengthRows / kRowsPerPattern || position >= kOrderListLength) position = 0;
-    playRow = 0;
+void AdvancePosition(Transport& transport, const Song& song) {
+    transport.position += 1;
+    if (transport.position == song.songLengthRows / kRowsPerPattern || transport.position >= kOrderListLength) {
+        transport.position = 0;
+    }
+    transport.playRow = 0;
 }
 
 // Reads one row and applies it step by step; each step finishes for all four voices before the next.
-void RowStep() {
-    if (position < 0 || position >= kOrderListLength) position = 0;
-    const RowCells row = ReadRow(song.orderList[position] * kRowsPerPattern + playRow);
+void RowStep(Player& player, Transport& transport, const Song& song, const WaveSet& waves, AudioDevice& audio) {
+    if (transport.position < 0 || transport.position >= kOrderListLength) transport.position = 0;
+    const RowCells row = ReadRow(song, song.orderList[transport.position] * kRowsPerPattern + transport.playRow);
+    auto& voices = player.voices;
 
     for (int i = 0; i < 4; ++i) {
         Voice& voice = voices[i];
@@ -63,22 +65,22 @@ void RowStep() {
     for (int i = 0; i < 4; ++i) voices[i].rowInstrument = row.instrument[i];
     for (int i = 0; i < 4; ++i) {
         if (row.volume[i] != 0) {
-            voices[i].level = static_cast<float>(row.volume[i]) * kLevelPerVolumeDigit * channelEnable[i];
+            voices[i].level = player.channelOn[i] ? static_cast<float>(row.volume[i]) * kLevelPerVolumeDigit : 0.0f;
         }
     }
     for (int i = 0; i < 4; ++i) voices[i].rowOctave = row.octave[i];
     for (Voice& voice : voices) {
-        WavePairOf(InstrumentValue(voice.rowInstrument, InstrumentField::WAV), voice.waveA, voice.waveB);
+        WavePairOf(waves, InstrumentValue(song, voice.rowInstrument, InstrumentField::WAV), voice.waveA, voice.waveB);
     }
     for (Voice& voice : voices) {
         if (voice.rowInstrument != 0) {
-            voice.detune = static_cast<float>(InstrumentValue(voice.rowInstrument, InstrumentField::PWM));
+            voice.detune = static_cast<float>(InstrumentValue(song, voice.rowInstrument, InstrumentField::PWM));
         }
     }
     for (int k = 1; k <= 4; ++k) {
         Voice& voice = voices[k - 1];
         int n = row.note[k - 1] - 24 + 12 * row.octave[k - 1];
-        TriggerVoice(voice.waveA, n, k, true, voice.waveB, voice.detune, row.volume[k - 1], voice.arpOffset,
+        TriggerVoice(audio, voice.waveA, n, k, true, voice.waveB, voice.detune, row.volume[k - 1], voice.arpOffset,
                      voice.rowOctave);
     }
     for (Voice& voice : voices) {
@@ -94,25 +96,25 @@ void RowStep() {
     }
 
     if (patternBreak) {
-        AdvancePosition();
+        AdvancePosition(transport, song);
         return;
     }
-    playRow += 1;
-    if (playRow >= kRowsPerPattern) AdvancePosition();
+    transport.playRow += 1;
+    if (transport.playRow >= kRowsPerPattern) AdvancePosition(transport, song);
 }
 
 }  // namespace
 
-// Time is counted in Updates: one tick per call, a row every `speed` ticks. Starting playback sets `tick`
+// Time is counted in Updates: one tick per call, a row every `speed` ticks. Starting playback sets the tick
 // to 0, so the first row comes on the (speed + 1)-th call.
-void PlayerTick() {
-    if (tick >= song.speed) {
-        RowStep();
-        tick = 1;
+void PlayerTick(Player& player, Transport& transport, const Song& song, const WaveSet& waves, AudioDevice& audio) {
+    if (transport.tick >= song.speed) {
+        RowStep(player, transport, song, waves, audio);
+        transport.tick = 1;
     } else {
-        tick += 1;
+        transport.tick += 1;
     }
-    SynthesisTick();
+    SynthesisTick(player, song, audio);
 }
 
-void ResetVoices() { voices.fill(Voice{}); }
+void ResetVoices(Player& player) { player.voices.fill(Voice{}); }

@@ -4,10 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "app/core/SongModel.h"
+#include "app/core/Song.h"
 #include "app/engine/WaveSet.h"
-
-std::array<Voice, 4> voices;
 
 namespace {
 
@@ -17,7 +15,9 @@ constexpr int kHighestNoteBound = 44;  // note numbers from here up are not play
 constexpr int kNoteOffBase = 104;      // note-off number: 104 + 12 × octave
 
 // Each voice's fields in the record of its instrument.
-int Field(const Voice& voice, InstrumentField field) { return InstrumentValue(voice.voiceInstrument, field); }
+int Field(const Song& song, const Voice& voice, InstrumentField field) {
+    return InstrumentValue(song, voice.voiceInstrument, field);
+}
 
 // ENV 0 (a record never made current) has no finite step: the envelope passes any level at once.
 float EnvelopeStepOf(int env) {
@@ -25,8 +25,8 @@ float EnvelopeStepOf(int env) {
     return kEnvelopeStep / static_cast<float>(env);
 }
 
-void AdvanceEnvelope(Voice& voice, float& gain) {
-    if (voice.envelope < 1.0f) voice.envelope += EnvelopeStepOf(Field(voice, InstrumentField::ENV));
+void AdvanceEnvelope(const Song& song, Voice& voice, float& gain) {
+    if (voice.envelope < 1.0f) voice.envelope += EnvelopeStepOf(Field(song, voice, InstrumentField::ENV));
     gain = voice.level - voice.envelope;
     if (gain < 0) {
         voice.level = 0;
@@ -35,16 +35,16 @@ void AdvanceEnvelope(Voice& voice, float& gain) {
     }
 }
 
-void AdvanceArpeggio(Voice& voice) {
-    const int spd = Field(voice, InstrumentField::SPD);
-    voice.arpOffset =
-        ArpeggioOffset(voice.arpCounter, voice.arpOffset, spd, Field(voice, InstrumentField::ARP1),
-                       Field(voice, InstrumentField::ARP2), AmountOf(Field(voice, InstrumentField::SWPAMT)));
+void AdvanceArpeggio(const Song& song, Voice& voice) {
+    const int spd = Field(song, voice, InstrumentField::SPD);
+    voice.arpOffset = ArpeggioOffset(voice.arpCounter, voice.arpOffset, spd, Field(song, voice, InstrumentField::ARP1),
+                                     Field(song, voice, InstrumentField::ARP2),
+                                     AmountOf(Field(song, voice, InstrumentField::SWPAMT)));
     voice.arpCounter = NextArpCounter(voice.arpCounter, spd);
 }
 
-void AdvanceSweep(Voice& voice) {
-    StepSweep(SweepOf(Field(voice, InstrumentField::SWPAMT)), voice.sweepCounter, voice.sweepDirection);
+void AdvanceSweep(const Song& song, Voice& voice) {
+    StepSweep(SweepOf(Field(song, voice, InstrumentField::SWPAMT)), voice.sweepCounter, voice.sweepDirection);
 }
 
 void AdvanceSlide(Voice& voice) {
@@ -54,13 +54,13 @@ void AdvanceSlide(Voice& voice) {
 
 // Sets the two rates of voice k. The sums are formed in double precision from the stored floats and
 // rounded once, when handed to the audio layer.
-void SetVoiceRates(int k, const Voice& voice) {
+void SetVoiceRates(AudioDevice& audio, const Song& song, int k, const Voice& voice) {
     double exponent = static_cast<double>(voice.currentNote) - 24 + 12.0 * voice.voiceOctave + voice.arpOffset;
     double base = NoteRate(exponent);
-    double pitchDrop = static_cast<double>(Field(voice, InstrumentField::E2P)) * voice.pitchEnvelope;
+    double pitchDrop = static_cast<double>(Field(song, voice, InstrumentField::E2P)) * voice.pitchEnvelope;
     double detune = static_cast<double>(voice.detune / kDetuneDivisor) * voice.sweepDirection;
-    SetChannelSpeed(MainChannelOf(k), static_cast<float>(base + voice.slideOffset - pitchDrop));
-    SetChannelSpeed(CompanionChannelOf(k), static_cast<float>(base + voice.slideOffset + detune - pitchDrop));
+    audio.SetChannelSpeed(MainChannelOf(k), static_cast<float>(base + voice.slideOffset - pitchDrop));
+    audio.SetChannelSpeed(CompanionChannelOf(k), static_cast<float>(base + voice.slideOffset + detune - pitchDrop));
 }
 
 }  // namespace
@@ -85,38 +85,39 @@ void StepSweep(int sweep, int& counter, int& direction) {
     if (sweep == 0) direction = 1;
 }
 
-void TriggerVoice(const Sound* waveA, int n, int channel, bool looping, const Sound* waveB, float detune,
-                  int restart, float pitchOffset, int octave) {
+void TriggerVoice(AudioDevice& audio, const Sound* waveA, int n, int channel, bool looping, const Sound* waveB,
+                  float detune, int restart, float pitchOffset, int octave) {
     const int companion = CompanionChannelOf(channel);
     if (n == kNoteOffBase + 12 * octave) {
-        StopChannelSound(channel);
-        StopChannelSound(companion);
+        audio.StopChannelSound(channel);
+        audio.StopChannelSound(companion);
     }
     if (n >= kHighestNoteBound) return;
     float rate = NoteRate(n) + pitchOffset;
-    SetChannelSpeed(channel, rate);
-    SetChannelSpeed(companion, rate + detune / kDetuneDivisor);
+    audio.SetChannelSpeed(channel, rate);
+    audio.SetChannelSpeed(companion, rate + detune / kDetuneDivisor);
     if (restart <= 0) return;
-    StopChannelSound(channel);
-    StopChannelSound(companion);
+    audio.StopChannelSound(channel);
+    audio.StopChannelSound(companion);
     int flags = looping ? 1 : 0;
-    PlayOnChannel(waveA, channel, flags);
-    PlayOnChannel(waveB, companion, flags);
+    PlayOnChannel(audio, waveA, channel, flags);
+    PlayOnChannel(audio, waveB, companion, flags);
 }
 
 // Each step runs for voices 1..4 before the next step starts: the device sees all volumes, then all rates.
-void SynthesisTick() {
-    std::array<float, 4> gains{};
-    for (int i = 0; i < 4; ++i) AdvanceEnvelope(voices[i], gains[i]);
-    for (int k = 1; k <= 4; ++k) {
-        SetChannelGain(MainChannelOf(k), gains[k - 1]);
-        SetChannelGain(CompanionChannelOf(k), gains[k - 1]);
+void SynthesisTick(Player& player, const Song& song, AudioDevice& audio) {
+    auto& voices = player.voices;
+    std::array<float, kChannelCount> gains{};
+    for (int i = 0; i < kChannelCount; ++i) AdvanceEnvelope(song, voices[i], gains[i]);
+    for (int k = 1; k <= kChannelCount; ++k) {
+        audio.SetChannelGain(MainChannelOf(k), gains[k - 1]);
+        audio.SetChannelGain(CompanionChannelOf(k), gains[k - 1]);
     }
     for (Voice& voice : voices) {
-        if (Field(voice, InstrumentField::E2P) != 0) voice.pitchEnvelope = voice.envelope;
+        if (Field(song, voice, InstrumentField::E2P) != 0) voice.pitchEnvelope = voice.envelope;
     }
-    for (Voice& voice : voices) AdvanceArpeggio(voice);
-    for (Voice& voice : voices) AdvanceSweep(voice);
+    for (Voice& voice : voices) AdvanceArpeggio(song, voice);
+    for (Voice& voice : voices) AdvanceSweep(song, voice);
     for (Voice& voice : voices) AdvanceSlide(voice);
-    for (int k = 1; k <= 4; ++k) SetVoiceRates(k, voices[k - 1]);
+    for (int k = 1; k <= kChannelCount; ++k) SetVoiceRates(audio, song, k, voices[k - 1]);
 }

@@ -1,9 +1,7 @@
 // Wave loading and the voices' channels.
 #include "app/engine/WaveSet.h"
 
-WaveSet waveSet;
-
-bool WavePairOf(int wav, const Sound*& waveA, const Sound*& waveB) {
+bool WavePairOf(const WaveSet& waveSet, int wav, const Sound*& waveA, const Sound*& waveB) {
     switch (wav) {
         case 1:
             waveA = waveSet.rampBWave.get();
@@ -38,17 +36,17 @@ bool WavePairOf(int wav, const Sound*& waveA, const Sound*& waveB) {
     }
 }
 
-void LoadWaveSet() {
-    waveSet.rampWave = LoadSoundFile(u"ramp_64.wav");
-    waveSet.rampBWave = LoadSoundFile(u"ramp_b_64.wav");
-    waveSet.rampCWave = LoadSoundFile(u"ramp_c_64.wav");
-    waveSet.sawWave = LoadSoundFile(u"saw_64.wav");
-    waveSet.fx2bWave = LoadSoundFile(u"fx2b.wav");
-    waveSet.triWave = LoadSoundFile(u"tri_64.wav");
-    waveSet.noiseWave = LoadSoundFile(u"hnoise.wav");
+void LoadWaveSet(WaveSet& waveSet, AudioDevice& audio) {
+    waveSet.rampWave = LoadSoundFile(audio, u"ramp_64.wav");
+    waveSet.rampBWave = LoadSoundFile(audio, u"ramp_b_64.wav");
+    waveSet.rampCWave = LoadSoundFile(audio, u"ramp_c_64.wav");
+    waveSet.sawWave = LoadSoundFile(audio, u"saw_64.wav");
+    waveSet.fx2bWave = LoadSoundFile(audio, u"fx2b.wav");
+    waveSet.triWave = LoadSoundFile(audio, u"tri_64.wav");
+    waveSet.noiseWave = LoadSoundFile(audio, u"hnoise.wav");
 }
 
 // The order of the stops is part of what the device sees; see WaveSet.StopAllVoicesStopsTheEightChannels.
-void StopAllVoices() {
-    for (int channel : {1, 2, 3, 4, 6, 5, 8, 7}) StopChannelSound(channel);
+void StopAllVoices(AudioDevice& audio) {
+    for (int channel : {1, 2, 3, 4, 6, 5, 8, 7}) audio.StopChannelSound(channel);
 }

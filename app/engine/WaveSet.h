@@ -16,18 +16,16 @@ struct WaveSet {
     std::shared_ptr<Sound> noiseWave;  // "hnoise.wav"
 };
 
-extern WaveSet waveSet;
-
 // Voice k (1..4) plays its main wave on channel k and its companion wave on channel k + 4.
 constexpr int MainChannelOf(int voice) { return voice; }
 constexpr int CompanionChannelOf(int voice) { return voice + 4; }
 
 // The main and companion waves of an instrument's WAV value 1..7. Returns false for any other value, which
 // leaves a voice's waves unchanged.
-bool WavePairOf(int wav, const Sound*& waveA, const Sound*& waveB);
+bool WavePairOf(const WaveSet& waveSet, int wav, const Sound*& waveA, const Sound*& waveB);
 
 // Loads the seven wave files in their fixed order; a wave that fails to load stays absent.
-void LoadWaveSet();
+void LoadWaveSet(WaveSet& waveSet, AudioDevice& audio);
 
 // Silences audio channels 1..8.
-void StopAllVoices();
+void StopAllVoices(AudioDevice& audio);

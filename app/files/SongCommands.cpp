@@ -1,10 +1,7 @@
 // SaveSong and LoadSong: the dialogs, the status texts and the safe replacement of the song file.
 #include "app/files/SongCommands.h"
 
-#include "app/core/SharedState.h"
-#include "app/core/SongModel.h"
 #include "app/files/SongFile.h"
-#include "platform/Dialogs.h"
 #include "platform/FileReplace.h"
 #include "platform/FileStream.h"
 #include "platform/TextFile.h"
@@ -67,15 +64,15 @@ bool WriteSongFile(const String& path, const Song& source) {
     return false;
 }
 
-String SaveSong(const String& name) {
+String SaveSong(Dialogs& dialogs, const Song& song, const String& name) {
     if (name.empty()) return kStatusEnterName;
     // Asked on every save: the program does not look whether the file exists.
-    if (!AskOkCancel(kConfirmTitle, kConfirmText, false)) return kStatusSaveCancelled;
+    if (!dialogs.AskOkCancel(kConfirmTitle, kConfirmText, false)) return kStatusSaveCancelled;
     return WriteSongFile(kSongFolder + name, song) ? kStatusFileSaved : kStatusSavingFailed;
 }
 
-String LoadSong() {
-    String chosen = AskForFile(kLoadTitle, kSongFilter, false, kRequesterFolder);
+String LoadSong(Dialogs& dialogs, Song& song, String& songName) {
+    String chosen = dialogs.AskForFile(kLoadTitle, kSongFilter, false, kRequesterFolder);
     songName = SongNameOfPath(chosen);
     if (chosen.empty()) return kStatusLoadingFailed;
     // The file the user chose is read, wherever it lies; a relative answer is relative to the working

@@ -1,9 +1,9 @@
 // The save and load commands behind F11 and F12: each returns the status text to show.
 #pragma once
 
+#include "app/core/Song.h"
+#include "platform/Dialogs.h"
 #include "platform/String.h"
-
-struct Song;
 
 constexpr char16_t kSongFolder[] = u"kelvaron://data/songs/";
 
@@ -17,15 +17,16 @@ constexpr char16_t kStatusFileLoaded[] = u"File Loaded...";
 // Saves the song as the file `name` (as typed: no extension added, "/" names an existing subfolder) in the
 // songs folder, after the OK/Cancel box. The file is written beside the old one, flushed to disk and renamed
 // over it, so a failed save leaves the old file as it was.
-String SaveSong(const String& name);
+String SaveSong(Dialogs& dialogs, const Song& song, const String& name);
 
 // Writes `source` as a song file at `path` (a path in the data scheme or a native one) the same safe way:
 // false, with any old file untouched, when it cannot be completed.
 bool WriteSongFile(const String& path, const Song& source);
 
-// Asks for a file in the open-file requester and loads it; sets `songName` to the chosen file's name (see
-// SongNameOfPath), also when the load fails. A file that cannot be read as a song leaves the song unchanged.
-String LoadSong();
+// Asks for a file in the open-file requester and loads it into `song`; sets `songName` to the chosen file's
+// name (see SongNameOfPath), also when the load fails. A file that cannot be read as a song leaves the song
+// unchanged.
+String LoadSong(Dialogs& dialogs, Song& song, String& songName);
 
 // The song name of a chosen file: the part after the last folder named "songs" ("/x/songs/sub/a.dat" →
 // "sub/a.dat"), or just the file name when no folder of the path is named "songs"; "" for "".

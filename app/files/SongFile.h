@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "app/core/SongModel.h"
+#include "app/core/Song.h"
 #include "platform/String.h"
 
 constexpr std::u16string_view kSongMagic = u"VLX1";

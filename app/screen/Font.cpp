@@ -1,8 +1,8 @@
 // Font loading and text drawing.
 #include "app/screen/Font.h"
 
-std::shared_ptr<CellFont> LoadCellFont(const String& path, bool padded) {
-    auto image = LoadImageFile(path, 0);
+std::shared_ptr<CellFont> LoadCellFont(GraphicsDevice* device, const String& path, bool padded) {
+    auto image = LoadImageFile(device, path, 0);
     if (!image) return nullptr;
     const int border = padded ? 1 : 0;
     const int cellWidth = image->width / kFontCellCount;
@@ -29,17 +29,7 @@ std::shared_ptr<CellFont> LoadCellFont(const String& path, bool padded) {
     return font;
 }
 
-void SetFont(std::shared_ptr<CellFont> font) {
-    DrawState& context = GraphicsContext();
-    if (!font) {
-        if (!context.defaultFont) context.defaultFont = LoadCellFont(u"tilu_font.png", true);
-        font = context.defaultFont;
-    }
-    context.currentFont = std::move(font);
-}
-
-void DrawText(std::u16string_view text, int x, int y) {
-    const CellFont* font = GraphicsContext().currentFont.get();
+void DrawText(Painter& painter, const CellFont* font, std::u16string_view text, int x, int y) {
     if (!font) return;
     int penX = x;
     for (char16_t code : text) {
@@ -48,9 +38,9 @@ void DrawText(std::u16string_view text, int x, int y) {
         const Glyph& glyph = found->second;
         if (glyph.page < 0 || static_cast<size_t>(glyph.page) >= font->pages.size()) continue;
         const Image& page = *font->pages[static_cast<size_t>(glyph.page)];
-        DrawImagePart(page, static_cast<float>(penX + glyph.xOffset) - page.handleX,
-                      static_cast<float>(y + glyph.yOffset) - page.handleY, glyph.x, glyph.y, glyph.width,
-                      glyph.height);
+        painter.DrawImagePart(page, static_cast<float>(penX + glyph.xOffset) - page.handleX,
+                              static_cast<float>(y + glyph.yOffset) - page.handleY, glyph.x, glyph.y, glyph.width,
+                              glyph.height);
         penX += glyph.advance;
     }
 }

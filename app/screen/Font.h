@@ -29,14 +29,11 @@ public:
     std::map<int, Glyph> glyphs;
 };
 
-// Loads a font image (with image flags 0) and cuts it into 96 cells of width (image width div 96) and the
-// image's height; a padded font leaves a one-pixel border around every cell. None when the image cannot be
+// Loads a font image through the device (with image flags 0) and cuts it into 96 cells of width (image width div 96)
+// and the image's height; a padded font leaves a one-pixel border around every cell. None when the image cannot be
 // loaded, or is too narrow or too low to hold a glyph of at least one pixel in every cell.
-std::shared_ptr<CellFont> LoadCellFont(const String& path, bool padded);
+std::shared_ptr<CellFont> LoadCellFont(GraphicsDevice* device, const String& path, bool padded);
 
-// Makes the font current; none selects the fallback font, loading it the first time.
-void SetFont(std::shared_ptr<CellFont> font);
-
-// Draws the text with the current font, the first cell's top-left at (x, y). Code units without a glyph are
-// skipped and do not move the pen. Draws nothing while no font is current.
-void DrawText(std::u16string_view text, int x, int y);
+// Draws the text with the font, the first cell's top-left at (x, y). Code units without a glyph are skipped
+// and do not move the pen. Draws nothing without a font.
+void DrawText(Painter& painter, const CellFont* font, std::u16string_view text, int x, int y);

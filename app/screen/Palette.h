@@ -21,7 +21,7 @@ constexpr Colour kStatusColour{kMarksColour.r * 1.2f, kMarksColour.g * 1.2f, kMa
 // Every fourth grid line is the text colour darkened: 113.84615, 110.76923, 126.15385.
 constexpr Colour kBeatRowColour{kTextColour.r / 1.3f, kTextColour.g / 1.3f, kTextColour.b / 1.3f};
 
-inline void SetColour(const Colour& colour) { SetDrawColor(colour.r, colour.g, colour.b); }
+inline void SetColour(Painter& painter, const Colour& colour) { painter.SetDrawColor(colour.r, colour.g, colour.b); }
 
 // A level meter L pixels high.
 inline Colour MeterColour(int level) {

@@ -1,28 +1,22 @@
-// Screen layout and panels: the whole window, redrawn every frame from the application state.
+// Screen layout and panels: the whole window, redrawn every frame from the tracker's state.
 #include "app/screen/Screen.h"
 
 #include <array>
 
 #include "app/core/Layout.h"
-#include "app/core/SharedState.h"
-#include "app/core/SongModel.h"
-#include "app/core/SoundEngine.h"
-#include "app/screen/Font.h"
 #include "app/screen/Palette.h"
 #include "app/screen/ScreenParts.h"
 #include "app/screen/ScreenText.h"
 
 namespace {
 
-String scratchLine;
-
-void Fill(const FillArea& rect, const Colour& colour) {
-    SetColour(colour);
-    FillRect(static_cast<float>(rect.x), static_cast<float>(rect.y), static_cast<float>(rect.width),
-             static_cast<float>(rect.height));
+void Fill(ScreenFrame& frame, const FillArea& rect, const Colour& colour) {
+    SetColour(frame.painter, colour);
+    frame.painter.FillRect(static_cast<float>(rect.x), static_cast<float>(rect.y), static_cast<float>(rect.width),
+                           static_cast<float>(rect.height));
 }
 
-void DrawTextAt(std::u16string_view text, Point at) { DrawText(text, at.x, at.y); }
+void DrawTextAt(ScreenFrame& frame, std::u16string_view text, Point at) { DrawScreenText(frame, text, at.x, at.y); }
 
 // The product word VONQ in block letters: each letter 3 cells wide and 5 rows high, one empty column
 // between letters, built from the solid block glyph "[".
@@ -36,152 +30,164 @@ constexpr std::array<std::u16string_view, 5> kLogoRows = {
 };
 // clang-format on
 
-void DrawBackground() {
-    Fill(kWholeWindow, kBackgroundColour);
-    Fill(kHeaderBar, kHeaderColour);
-    Fill(kGridArea, kBlackColour);
-    Fill(kGridDivider, kBackgroundColour);
-    Fill(kOrderHighlight, kOrderHighlightColour);
+void DrawBackground(ScreenFrame& frame) {
+    Fill(frame, kWholeWindow, kBackgroundColour);
+    Fill(frame, kHeaderBar, kHeaderColour);
+    Fill(frame, kGridArea, kBlackColour);
+    Fill(frame, kGridDivider, kBackgroundColour);
+    Fill(frame, kOrderHighlight, kOrderHighlightColour);
 }
 
-void DrawCommandLabels() {
-    SetColour(kTextColour);
-    DrawTextAt(u"load save", kLoadSaveLabel);
-    DrawTextAt(transportMode == TransportMode::Playing ? u"stop home" : u"play home", kPlayLabel);
-    DrawTextAt(u"edit undo", kEditUndoLabel);
-    DrawTextAt(u"copytrack", kCopyLabel);
-    DrawTextAt(u"pastetrck", kPasteLabel);
+void DrawCommandLabels(ScreenFrame& frame) {
+    SetColour(frame.painter, kTextColour);
+    DrawTextAt(frame, u"load save", kLoadSaveLabel);
+    DrawTextAt(frame, frame.view.transport.mode == TransportMode::Playing ? u"stop home" : u"play home", kPlayLabel);
+    DrawTextAt(frame, u"edit undo", kEditUndoLabel);
+    DrawTextAt(frame, u"copytrack", kCopyLabel);
+    DrawTextAt(frame, u"pastetrck", kPasteLabel);
     for (size_t row = 0; row < kLogoRows.size(); ++row) {
-        DrawText(kLogoRows[row], kLogoTopLeft.x, kLogoTopLeft.y + kLineHeight * static_cast<int>(row));
+        DrawScreenText(frame, kLogoRows[row], kLogoTopLeft.x, kLogoTopLeft.y + kLineHeight * static_cast<int>(row));
     }
-    DrawTextAt(u"Description:", kDescriptionLabel);
+    DrawTextAt(frame, u"Description:", kDescriptionLabel);
 }
 
-void DrawTextBoxes() {
-    Fill(kInstrumentNameFill, kBlackColour);
-    Fill(kSongNameFill, kBlackColour);
+void DrawTextBoxes(ScreenFrame& frame) {
+    Fill(frame, kInstrumentNameFill, kBlackColour);
+    Fill(frame, kSongNameFill, kBlackColour);
 }
 
 // The name of the current instrument; an instrument number outside the names has none.
-const String& CurrentInstrumentName() {
-    static const String kNoName;
-    if (currentInstrument < 0 || currentInstrument >= kInstrumentNameCount) return kNoName;
-    return song.instrumentNames[static_cast<size_t>(currentInstrument)];
+std::u16string_view CurrentInstrumentName(const ScreenView& view) {
+    const int instrument = view.editor.currentInstrument;
+    if (instrument < 0 || instrument >= kInstrumentNameCount) return {};
+    return view.song.instrumentNames[static_cast<size_t>(instrument)];
 }
 
-void DrawHeader() {
-    SetColour(kDimTextColour);
-    DrawTextAt(CurrentInstrumentName(), kInstrumentNameText);
-    DrawTextAt(u"POS CHN1  CHN2  CHN3  CHN4  POS ## Status: ", kHeaderText);
+void DrawHeader(ScreenFrame& frame) {
+    SetColour(frame.painter, kDimTextColour);
+    DrawTextAt(frame, CurrentInstrumentName(frame.view), kInstrumentNameText);
+    DrawTextAt(frame, u"POS CHN1  CHN2  CHN3  CHN4  POS ## Status: ", kHeaderText);
 
-    SetColour(kStatusColour);
-    String& line = ScratchLine();
+    SetColour(frame.painter, kStatusColour);
+    String& line = frame.memory.scratchLine;
     line.assign(kStatusCell, u' ');
-    line += statusText;
-    DrawTextAt(line, kHeaderText);
+    line += frame.view.transport.statusText;
+    DrawTextAt(frame, line, kHeaderText);
 }
 
 // A field of the current instrument; 0 for an instrument number without a whole record.
-int CurrentInstrumentField(InstrumentField field) {
-    const int index = currentInstrument * kInstrumentFieldCount + static_cast<int>(field);
-    if (currentInstrument < 0 || index >= kInstrumentTableSize) return 0;
-    return song.instrumentTable[static_cast<size_t>(index)];
+int CurrentInstrumentField(const ScreenView& view, InstrumentField field) {
+    const int instrument = view.editor.currentInstrument;
+    const int index = instrument * kInstrumentFieldCount + static_cast<int>(field);
+    if (instrument < 0 || index >= kInstrumentTableSize) return 0;
+    return view.song.instrumentTable[static_cast<size_t>(index)];
 }
 
-void DrawPanelLine(std::u16string_view label, int value, int y) {
-    String& line = ScratchLine();
+void DrawPanelLine(ScreenFrame& frame, std::u16string_view label, int value, int y) {
+    String& line = frame.memory.scratchLine;
     line.assign(label);
     AppendHex2(line, value);
-    DrawText(line, kPanelTextX, y);
+    DrawScreenText(frame, line, kPanelTextX, y);
 }
 
-void DrawPanel() {
-    SetColour(kTextColour);
-    const int swpAmt = CurrentInstrumentField(InstrumentField::SWPAMT);
-    DrawPanelLine(u"  INSTRUMENT:", currentInstrument, kInstrumentSpinner.y);
-    DrawPanelLine(u"         WAV:", CurrentInstrumentField(InstrumentField::WAV), kWavSpinner.y);
-    DrawPanelLine(u"         PWM:", CurrentInstrumentField(InstrumentField::PWM), kPwmSpinner.y);
-    DrawPanelLine(u"         SWP:", SweepOf(swpAmt), kSwpSpinner.y);
-    DrawPanelLine(u"         ENV:", CurrentInstrumentField(InstrumentField::ENV), kEnvSpinner.y);
-    DrawPanelLine(u"         E2P:", CurrentInstrumentField(InstrumentField::E2P), kE2pSpinner.y);
-    DrawPanelLine(u"         ARP:",
-                  CurrentInstrumentField(InstrumentField::ARP1) * 16 + CurrentInstrumentField(InstrumentField::ARP2),
+void DrawPanel(ScreenFrame& frame) {
+    SetColour(frame.painter, kTextColour);
+    const int swpAmt = CurrentInstrumentField(frame.view, InstrumentField::SWPAMT);
+    DrawPanelLine(frame, u"  INSTRUMENT:", frame.view.editor.currentInstrument, kInstrumentSpinner.y);
+    DrawPanelLine(frame, u"         WAV:", CurrentInstrumentField(frame.view, InstrumentField::WAV), kWavSpinner.y);
+    DrawPanelLine(frame, u"         PWM:", CurrentInstrumentField(frame.view, InstrumentField::PWM), kPwmSpinner.y);
+    DrawPanelLine(frame, u"         SWP:", SweepOf(swpAmt), kSwpSpinner.y);
+    DrawPanelLine(frame, u"         ENV:", CurrentInstrumentField(frame.view, InstrumentField::ENV), kEnvSpinner.y);
+    DrawPanelLine(frame, u"         E2P:", CurrentInstrumentField(frame.view, InstrumentField::E2P), kE2pSpinner.y);
+    DrawPanelLine(frame, u"         ARP:",
+                  CurrentInstrumentField(frame.view, InstrumentField::ARP1) * 16 +
+                      CurrentInstrumentField(frame.view, InstrumentField::ARP2),
                   kArp1Spinner.y);
-    DrawPanelLine(u"         SPD:", CurrentInstrumentField(InstrumentField::SPD), kSpdSpinner.y);
-    DrawPanelLine(u"         AMT:", AmountOf(swpAmt), kAmtSpinner.y);
-    DrawPanelLine(u" OCT:", editOctave, kOctaveSpinner.y);
-    DrawPanelLine(u" SPD:", song.speed, kSpeedSpinner.y);
-    DrawPanelLine(u" Len:", song.songLengthRows / kRowsPerPattern, kLengthSpinner.y);
+    DrawPanelLine(frame, u"         SPD:", CurrentInstrumentField(frame.view, InstrumentField::SPD), kSpdSpinner.y);
+    DrawPanelLine(frame, u"         AMT:", AmountOf(swpAmt), kAmtSpinner.y);
+    DrawPanelLine(frame, u" OCT:", frame.view.editor.editOctave, kOctaveSpinner.y);
+    DrawPanelLine(frame, u" SPD:", frame.view.song.speed, kSpeedSpinner.y);
+    DrawPanelLine(frame, u" Len:", frame.view.song.songLengthRows / kRowsPerPattern, kLengthSpinner.y);
 
-    String& line = ScratchLine();
+    String& line = frame.memory.scratchLine;
     line.assign(u"Layout ");
-    line += layoutLabel;
-    DrawTextAt(line, kLayoutLabelText);
+    line += LayoutLabel(frame.view.editor.layout);
+    DrawTextAt(frame, line, kLayoutLabelText);
 }
 
 // The marks are drawn before the grid lines and the song name, so each block lies behind the character it
 // highlights. Lengths count every character, those without a glyph included.
-void DrawMarks() {
-    SetColour(kMarksColour);
+void DrawMarks(ScreenFrame& frame) {
+    SetColour(frame.painter, kMarksColour);
     constexpr std::u16string_view kMark = u" [";
-    const int instrumentMarkX = kInstrumentNameMarkX + kCellWidth * static_cast<int>(CurrentInstrumentName().size());
-    if (songNameEntry) {
-        DrawText(kMark, kCellWidth * static_cast<int>(songName.size()), kSongNameText.y);
-        if (instrumentNameEntry) DrawText(kMark, instrumentMarkX, kInstrumentNameText.y);
-    } else if (instrumentNameEntry) {
-        DrawText(kMark, instrumentMarkX, kInstrumentNameText.y);
+    const int instrumentMarkX =
+        kInstrumentNameMarkX + kCellWidth * static_cast<int>(CurrentInstrumentName(frame.view).size());
+    const EditorState& editor = frame.view.editor;
+    if (editor.songNameEntry) {
+        DrawScreenText(frame, kMark, kCellWidth * static_cast<int>(editor.songName.size()), kSongNameText.y);
+        if (editor.instrumentNameEntry) DrawScreenText(frame, kMark, instrumentMarkX, kInstrumentNameText.y);
+    } else if (editor.instrumentNameEntry) {
+        DrawScreenText(frame, kMark, instrumentMarkX, kInstrumentNameText.y);
     } else {
-        DrawGridCursorMark();
+        DrawGridCursorMark(frame);
     }
 }
 
 // The spinner arrows sit one empty cell right of the values they change. Without a button image there is
 // nothing to draw.
-void DrawSpinnerArrows() {
+void DrawSpinnerArrows(ScreenFrame& frame) {
+    const Image* buttonImage = frame.view.resources.buttonImage.get();
     if (!buttonImage) return;
     static constexpr std::array<Point, 14> kArrows = {
         kInstrumentSpinner, kOctaveSpinner, kWavSpinner,    kPwmSpinner,       kSwpSpinner,
         kEnvSpinner,        kArp1Spinner,   kArp2Spinner,   kSpdSpinner,       kAmtSpinner,
         kE2pSpinner,        kSpeedSpinner,  kLengthSpinner, kOrderEntrySpinner};
-    SetColour(kWhiteColour);
+    SetColour(frame.painter, kWhiteColour);
     for (const Point& at : kArrows) {
-        DrawImageFrame(*buttonImage, static_cast<float>(at.x), static_cast<float>(at.y), 0);
+        frame.painter.DrawImageFrame(*buttonImage, static_cast<float>(at.x), static_cast<float>(at.y), 0);
     }
 }
 
 // "    on    on    off   on  ": each label under its channel's column (cells 4, 10, 16 and 22).
-void DrawChannelRowAndSongName() {
-    SetColour(kTextColour);
-    String& line = ScratchLine();
+void DrawChannelRowAndSongName(ScreenFrame& frame) {
+    SetColour(frame.painter, kTextColour);
+    String& line = frame.memory.scratchLine;
     line.assign(u"    ");
     for (int channel = 1; channel <= kChannelCount; ++channel) {
         if (channel > 1) line += u"  ";
-        line += channelEnable[static_cast<size_t>(channel - 1)] == 1.0f ? u"on  " : u"off ";
+        line += ChannelOn(frame.view.player, channel) ? u"on  " : u"off ";
     }
-    DrawTextAt(line, kOnOffRow);
+    DrawTextAt(frame, line, kOnOffRow);
 
     line.assign(u" ");
-    line += songName;
-    DrawTextAt(line, kSongNameText);
+    line += frame.view.editor.songName;
+    DrawTextAt(frame, line, kSongNameText);
 }
 
 }  // namespace
 
-String& ScratchLine() { return scratchLine; }
-
-void RenderScreen() {
-    ClearScreen(0, 0, 0);
-    DrawBackground();
-    DrawCommandLabels();
-    DrawTextBoxes();
-    DrawHeader();
-    DrawPanel();
-    DrawCursorBar();
-    DrawMarks();
-    DrawGridLines();
-    DrawSpinnerArrows();
-    DrawChannelRowAndSongName();
-    DrawMeters();
+void LoadScreenResources(ScreenResources& resources, GraphicsDevice* device) {
+    resources.fallbackFont = LoadCellFont(device, u"tilu_font.png", true);
+    resources.cellFont = LoadCellFont(device, u"tilufont.png", false);
+    resources.buttonImage = LoadImageFile(device, u"button1.png", 0);
 }
 
-void ResetScreenState() { ResetMeters(); }
+void DrawScreenText(ScreenFrame& frame, std::u16string_view text, int x, int y) {
+    DrawText(frame.painter, frame.view.resources.TextFont(), text, x, y);
+}
+
+void RenderScreen(const ScreenView& view, ScreenMemory& memory, Painter& painter) {
+    ScreenFrame frame{view, memory, painter};
+    painter.ClearScreen(0, 0, 0);
+    DrawBackground(frame);
+    DrawCommandLabels(frame);
+    DrawTextBoxes(frame);
+    DrawHeader(frame);
+    DrawPanel(frame);
+    DrawCursorBar(frame);
+    DrawMarks(frame);
+    DrawGridLines(frame);
+    DrawSpinnerArrows(frame);
+    DrawChannelRowAndSongName(frame);
+    DrawMeters(frame);
+}

@@ -1,7 +1,44 @@
-// The whole tracker screen, drawn anew every frame from the application state.
+// The whole tracker screen, drawn anew every frame from the tracker's state.
 #pragma once
 
-void RenderScreen();
+#include <array>
+#include <memory>
 
-// The level meters' start heights.
-void ResetScreenState();
+#include "app/core/EditorState.h"
+#include "app/core/Player.h"
+#include "app/core/Song.h"
+#include "app/core/Transport.h"
+#include "app/screen/Font.h"
+#include "platform/Graphics.h"
+#include "platform/String.h"
+
+// The images the screen draws with, loaded once at start; each is none when its file could not be loaded.
+struct ScreenResources {
+    std::shared_ptr<CellFont> fallbackFont;  // "tilu_font.png", padded cells
+    std::shared_ptr<CellFont> cellFont;      // "tilufont.png"
+    std::shared_ptr<Image> buttonImage;      // "button1.png": the spinner arrows
+
+    // The font text is drawn with: the cell font, or the fallback font when the cell font is missing.
+    const CellFont* TextFont() const { return cellFont ? cellFont.get() : fallbackFont.get(); }
+};
+
+// Loads the fallback font, the cell font and the button image through the device.
+void LoadScreenResources(ScreenResources& resources, GraphicsDevice* device);
+
+// What the screen keeps from frame to frame.
+struct ScreenMemory {
+    std::array<int, kChannelCount> meterLevels{};  // pixels; only drawing changes them
+    String scratchLine;  // reused by every line the screen builds, so a frame does not allocate
+};
+
+// The state the screen shows; drawing only reads it.
+struct ScreenView {
+    const Song& song;
+    const Transport& transport;
+    const EditorState& editor;
+    const Player& player;
+    const ScreenResources& resources;
+};
+
+// Draws the whole window.
+void RenderScreen(const ScreenView& view, ScreenMemory& memory, Painter& painter);

@@ -1,20 +1,25 @@
-// The pieces RenderScreen draws in its order, each reading the application state.
+// The pieces RenderScreen draws in its order, each reading the tracker's state.
 #pragma once
 
-#include "platform/String.h"
+#include "app/screen/Screen.h"
+
+// One frame being drawn: the state it shows, what the screen keeps between frames, and the painter.
+struct ScreenFrame {
+    const ScreenView& view;
+    ScreenMemory& memory;
+    Painter& painter;
+};
 
 // The grid's cursor bar, shown only while editing.
-void DrawCursorBar();
+void DrawCursorBar(ScreenFrame& frame);
 // The " [" mark whose block lies behind the cell under the editing cursor.
-void DrawGridCursorMark();
+void DrawGridCursorMark(ScreenFrame& frame);
 // The 32 grid lines and the 32 order-list lines beside them.
-void DrawGridLines();
+void DrawGridLines(ScreenFrame& frame);
 
 // The four level meters: each rises to the volume of a note on the top row while playing and otherwise
 // falls by 2 pixels per frame to its 2-pixel floor.
-void DrawMeters();
-void ResetMeters();
+void DrawMeters(ScreenFrame& frame);
 
-// A text buffer reused by every line the screen builds, so drawing a frame does not allocate once the
-// buffer has grown to the longest line.
-String& ScratchLine();
+// Draws text with the screen's font, the first cell's top-left at (x, y).
+void DrawScreenText(ScreenFrame& frame, std::u16string_view text, int x, int y);

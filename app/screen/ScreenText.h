@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "app/core/SongModel.h"
+#include "app/core/Song.h"
 #include "platform/String.h"
 
 // The low eight bits of `value` as two upper-case hexadecimal digits: 256 shows as "00", -1 as "FF".

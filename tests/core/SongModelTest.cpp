@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/core/SharedState.h"
-#include "app/core/SongModel.h"
+#include "app/core/Song.h"
 #include "app/core/UndoHistory.h"
 #include "tests/fakes/AppFixture.h"
 
@@ -9,19 +8,19 @@ using SongModel = AppTest;
 
 TEST_F(SongModel, FreshSongIsEmpty) {
     for (int k = 0; k < kTrackColumnCount; ++k) {
-        const TrackColumn& column = song.columns[k];
+        const TrackColumn& column = song().columns[k];
         char16_t expected = k < 4 ? u'.' : u'0';
         EXPECT_EQ(std::count(column.begin(), column.end(), expected), kCellsPerColumn) << "column " << k;
     }
-    EXPECT_EQ(std::count(song.orderList.begin(), song.orderList.end(), 0), kOrderListLength);
-    EXPECT_EQ(song.songLengthRows, 32);
-    EXPECT_EQ(song.speed, 4);
-    EXPECT_EQ(editOctave, 2);
-    EXPECT_EQ(currentInstrument, 1);
-    EXPECT_EQ(std::count(song.instrumentTable.begin(), song.instrumentTable.end(), 0), kInstrumentTableSize);
-    EXPECT_EQ(transportMode, TransportMode::Standby);
-    EXPECT_EQ(statusText, u"Standby...");
-    EXPECT_EQ(layoutLabel, u"DE");
+    EXPECT_EQ(std::count(song().orderList.begin(), song().orderList.end(), 0), kOrderListLength);
+    EXPECT_EQ(song().songLengthRows, 32);
+    EXPECT_EQ(song().speed, 4);
+    EXPECT_EQ(editor().editOctave, 2);
+    EXPECT_EQ(editor().currentInstrument, 1);
+    EXPECT_EQ(std::count(song().instrumentTable.begin(), song().instrumentTable.end(), 0), kInstrumentTableSize);
+    EXPECT_EQ(transport().mode, TransportMode::Standby);
+    EXPECT_EQ(transport().statusText, u"Standby...");
+    EXPECT_EQ(LayoutLabel(editor().layout), u"DE");
 }
 
 TEST(CellAddressing, ColumnsAndCellsFollowTheCanonicalOrder) {
@@ -42,10 +41,9 @@ struct NoteCase {
     int code;
 };
 constexpr NoteCase kNoteCases[] = {
-    {u'y', 0},   {u's', 1},   {u'm', 11},  {u'q', 12},  {u'2', 13},  {u'z', 21},  {u'u', 23},
-    {u'i', 24},  {u'9', 25},  {u'o', 26},  {u'0', 27},  {u'p', 28},  {u'+', 127}, {u'<', 128},
-    {u'#', 129}, {u'-', 130}, {u'.', 255}, {u'Y', 0},   {u' ', 0},   {u'a', 0},   {u'1', 0},
-    {0x7F, 0},   {0xFC, 0},
+    {u'y', 0},   {u's', 1},  {u'm', 11}, {u'q', 12}, {u'2', 13},  {u'z', 21},  {u'u', 23},  {u'i', 24},
+    {u'9', 25},  {u'o', 26}, {u'0', 27}, {u'p', 28}, {u'+', 127}, {u'<', 128}, {u'#', 129}, {u'-', 130},
+    {u'.', 255}, {u'Y', 0},  {u' ', 0},  {u'a', 0},  {u'1', 0},   {0x7F, 0},   {0xFC, 0},
 };
 
 TEST(DecodeNoteCell, DecodesThePianoMapAndCommands) {
@@ -63,8 +61,8 @@ struct DigitCase {
     int octave;
 };
 constexpr DigitCase kDigitCases[] = {
-    {u'0', 0, 0},  {u'9', 9, 9},  {u'a', 10, 0}, {u'A', 10, 0}, {u'f', 15, 0}, {u'F', 15, 0},
-    {u'.', 0, 0},  {u'g', 0, 0},  {u'-', 0, 0},  {u'G', 0, 0},  {0x100, 0, 0},
+    {u'0', 0, 0}, {u'9', 9, 9}, {u'a', 10, 0}, {u'A', 10, 0}, {u'f', 15, 0}, {u'F', 15, 0},
+    {u'.', 0, 0}, {u'g', 0, 0}, {u'-', 0, 0},  {u'G', 0, 0},  {0x100, 0, 0},
 };
 
 TEST(DecodeHexCell, DecodesDigitsAndHexLetters) {
@@ -77,51 +75,51 @@ TEST(DecodeHexCell, DecodesDigitsAndHexLetters) {
 using UndoRing = AppTest;
 
 TEST_F(UndoRing, UndoAtStartRestoresTheEmptySongAndStaysAtSlotZero) {
-    song.columns[0][5] = u'q';
-    RestoreUndo();
-    EXPECT_EQ(song.columns[0][5], u'.');
-    EXPECT_EQ(undoHistory.undoTop, 0);
-    RestoreUndo();
-    EXPECT_EQ(undoHistory.undoTop, 0);
-    EXPECT_EQ(song.columns[0][5], u'.');
+    song().columns[0][5] = u'q';
+    RestoreUndo(undo(), song());
+    EXPECT_EQ(song().columns[0][5], u'.');
+    EXPECT_EQ(undo().undoTop, 0);
+    RestoreUndo(undo(), song());
+    EXPECT_EQ(undo().undoTop, 0);
+    EXPECT_EQ(song().columns[0][5], u'.');
 }
 
 TEST_F(UndoRing, UndoBringsBackTheSnapshotBeforeTheLatest) {
-    song.columns[0][0] = u'q';
-    PushUndo();
-    song.columns[0][1] = u'w';
-    PushUndo();
-    RestoreUndo();
-    EXPECT_EQ(song.columns[0][0], u'q');
-    EXPECT_EQ(song.columns[0][1], u'.');
-    RestoreUndo();
-    EXPECT_EQ(song.columns[0][0], u'.');
+    song().columns[0][0] = u'q';
+    PushUndo(undo(), song());
+    song().columns[0][1] = u'w';
+    PushUndo(undo(), song());
+    RestoreUndo(undo(), song());
+    EXPECT_EQ(song().columns[0][0], u'q');
+    EXPECT_EQ(song().columns[0][1], u'.');
+    RestoreUndo(undo(), song());
+    EXPECT_EQ(song().columns[0][0], u'.');
 }
 
 TEST_F(UndoRing, ThirtySecondPushWrapsToSlotZero) {
-    for (int push = 1; push <= 31; ++push) PushUndo();
-    EXPECT_EQ(undoHistory.undoTop, 31);
-    song.columns[4][100] = u'7';
-    PushUndo();  // the 32nd push writes slot 0
-    EXPECT_EQ(undoHistory.undoTop, 0);
-    song.columns[4][100] = u'0';
-    RestoreUndo();
-    EXPECT_EQ(undoHistory.undoTop, 0);
-    EXPECT_EQ(song.columns[4][100], u'7');
-    PushUndo();
-    EXPECT_EQ(undoHistory.undoTop, 1);
+    for (int push = 1; push <= 31; ++push) PushUndo(undo(), song());
+    EXPECT_EQ(undo().undoTop, 31);
+    song().columns[4][100] = u'7';
+    PushUndo(undo(), song());  // the 32nd push writes slot 0
+    EXPECT_EQ(undo().undoTop, 0);
+    song().columns[4][100] = u'0';
+    RestoreUndo(undo(), song());
+    EXPECT_EQ(undo().undoTop, 0);
+    EXPECT_EQ(song().columns[4][100], u'7');
+    PushUndo(undo(), song());
+    EXPECT_EQ(undo().undoTop, 1);
 }
 
 TEST_F(UndoRing, UndoLeavesEverythingButTheTrackColumns) {
-    song.orderList[3] = 9;
-    song.speed = 7;
-    song.songLengthRows = 64;
-    InstrumentValue(2, InstrumentField::ENV) = 40;
-    song.instrumentNames[2] = u"bass";
-    RestoreUndo();
-    EXPECT_EQ(song.orderList[3], 9);
-    EXPECT_EQ(song.speed, 7);
-    EXPECT_EQ(song.songLengthRows, 64);
-    EXPECT_EQ(InstrumentValue(2, InstrumentField::ENV), 40);
-    EXPECT_EQ(song.instrumentNames[2], u"bass");
+    song().orderList[3] = 9;
+    song().speed = 7;
+    song().songLengthRows = 64;
+    InstrumentValue(song(), 2, InstrumentField::ENV) = 40;
+    song().instrumentNames[2] = u"bass";
+    RestoreUndo(undo(), song());
+    EXPECT_EQ(song().orderList[3], 9);
+    EXPECT_EQ(song().speed, 7);
+    EXPECT_EQ(song().songLengthRows, 64);
+    EXPECT_EQ(InstrumentValue(song(), 2, InstrumentField::ENV), 40);
+    EXPECT_EQ(song().instrumentNames[2], u"bass");
 }

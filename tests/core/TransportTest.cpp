@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string_view>
+#include <vector>
+
 #include "app/core/Layout.h"
-#include "app/core/SharedState.h"
-#include "app/core/SongModel.h"
+#include "app/core/Song.h"
+#include "app/core/Transport.h"
 #include "tests/fakes/AppFixture.h"
 
 class TransportTest : public AppTest {
@@ -14,11 +18,11 @@ protected:
 };
 
 TEST_F(TransportTest, StartsInStandby) {
-    EXPECT_EQ(transportMode, TransportMode::Standby);
-    EXPECT_EQ(statusText, u"Standby...");
-    EXPECT_EQ(layoutLabel, u"DE");
-    EXPECT_EQ(cursorLine, 1);
-    EXPECT_EQ(cursorColumn, 1);
+    EXPECT_EQ(transport().mode, TransportMode::Standby);
+    EXPECT_EQ(transport().statusText, u"Standby...");
+    EXPECT_EQ(LayoutLabel(editor().layout), u"DE");
+    EXPECT_EQ(editor().cursorLine, 1);
+    EXPECT_EQ(editor().cursorColumn, 1);
 }
 
 // One row per key sequence: the mode and status text after each key, starting from Standby.
@@ -40,72 +44,100 @@ TEST_F(TransportTest, KeysSwitchModesAsTheTransitionTableSays) {
         {"Space stops playback", {KeyCode::F(2), KeyCode::kSpace}, TransportMode::Standby, u"Standby..."},
     };
     for (const auto& c : cases) {
-        SetUp();
+        ResetApp();  // a fresh tracker per case
+        RunCreate();
         for (int key : c.keys) {
             Hit(key);
             RunUpdate();
         }
         RunUpdate();  // entering Playing shows its status from the next Update
-        EXPECT_EQ(transportMode, c.mode) << c.name;
-        EXPECT_EQ(statusText, c.status) << c.name;
+        EXPECT_EQ(transport().mode, c.mode) << c.name;
+        EXPECT_EQ(transport().statusText, c.status) << c.name;
+    }
+}
+
+// One row per mode and command: the mode the step leads to and the status it shows at once (none: the
+// status text stays as it was).
+struct TransportStepCase {
+    TransportMode from;
+    TransportCommand command;
+    TransportMode mode;
+    std::optional<std::u16string_view> status;
+};
+constexpr TransportStepCase kTransportStepCases[] = {
+    {TransportMode::Standby, TransportCommand::EditOrStop, TransportMode::Editing, u"Editing..."},
+    {TransportMode::Editing, TransportCommand::EditOrStop, TransportMode::Standby, u"Standby..."},
+    {TransportMode::Playing, TransportCommand::EditOrStop, TransportMode::Standby, u"Standby..."},
+    {TransportMode::Standby, TransportCommand::PlayOrStop, TransportMode::Playing, std::nullopt},
+    {TransportMode::Editing, TransportCommand::PlayOrStop, TransportMode::Playing, std::nullopt},
+    {TransportMode::Playing, TransportCommand::PlayOrStop, TransportMode::Standby, u"Standby..."},
+};
+
+TEST(NextTransportStep, EveryModeAndCommandLeadsWhereTheTableSays) {
+    for (const auto& c : kTransportStepCases) {
+        const TransportStep step = NextTransportStep(c.from, c.command);
+        SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(c.from) << ", command "
+                                        << static_cast<int>(c.command));
+        EXPECT_EQ(step.mode, c.mode);
+        EXPECT_EQ(step.status, c.status);
     }
 }
 
 TEST_F(TransportTest, PlayingStatusAppearsOneUpdateAfterTheKey) {
     Hit(KeyCode::F(2));
     RunUpdate();
-    EXPECT_EQ(transportMode, TransportMode::Playing);
-    EXPECT_EQ(statusText, u"Standby...");
+    EXPECT_EQ(transport().mode, TransportMode::Playing);
+    EXPECT_EQ(transport().statusText, u"Standby...");
     RunUpdate();
-    EXPECT_EQ(statusText, u"Playing...");
+    EXPECT_EQ(transport().statusText, u"Playing...");
 }
 
 TEST_F(TransportTest, F1PlaysFromTheStartAndF2FromTheCurrentPosition) {
-    position = 3;
+    transport().position = 3;
     Hit(KeyCode::F(2));
     RunUpdate();
-    EXPECT_EQ(position, 3);
+    EXPECT_EQ(transport().position, 3);
     Hit(KeyCode::F(2));
     RunUpdate();
     Hit(KeyCode::F(1));
     RunUpdate();
-    EXPECT_EQ(position, 0);
-    EXPECT_EQ(tick, 0);
-    EXPECT_EQ(playRow, 0);
-    EXPECT_EQ(cursorLine, 1);
+    EXPECT_EQ(transport().position, 0);
+    EXPECT_EQ(transport().tick, 0);
+    EXPECT_EQ(transport().playRow, 0);
+    EXPECT_EQ(editor().cursorLine, 1);
 }
 
 TEST_F(TransportTest, PlayAndEditButtonsActLikeTheirKeys) {
     Click(517, 321);  // play
     RunUpdate();
-    EXPECT_EQ(transportMode, TransportMode::Playing);
+    EXPECT_EQ(transport().mode, TransportMode::Playing);
     Click(517, 340);  // edit button stops
     RunUpdate();
-    EXPECT_EQ(transportMode, TransportMode::Standby);
+    EXPECT_EQ(transport().mode, TransportMode::Standby);
     Click(517, 340);
     RunUpdate();
-    EXPECT_EQ(transportMode, TransportMode::Editing);
+    EXPECT_EQ(transport().mode, TransportMode::Editing);
 }
 
 TEST_F(TransportTest, ChannelKeysAndButtonsToggleTheirChannel) {
     Hit(KeyCode::F(5));
     RunUpdate();
-    EXPECT_EQ(channelEnable[0], 0.0f);
+    EXPECT_EQ(player().channelOn[0], false);
     Hit(KeyCode::F(5));
     RunUpdate();
-    EXPECT_EQ(channelEnable[0], 1.0f);
+    EXPECT_EQ(player().channelOn[0], true);
 
     Hit(KeyCode::F(8));
     RunUpdate();
-    EXPECT_EQ(channelEnable[3], 0.0f);
+    EXPECT_EQ(player().channelOn[3], false);
     Click(120, 418);  // channel 2's button
     RunUpdate();
-    EXPECT_EQ(channelEnable[1], 0.0f);
+    EXPECT_EQ(player().channelOn[1], false);
 
     for (float x : {44.0f, 98.0f}) {  // the bounds of channel 1's button
         Click(x, 418);
         RunUpdate();
-        EXPECT_EQ(channelEnable[0], 1.0f) << x;
+        EXPECT_EQ(player().channelOn[0], true) << x;
     }
 }
 
@@ -114,66 +146,66 @@ TEST_F(TransportTest, ChannelTogglesWorkWhilePlaying) {
     RunUpdate();
     Hit(KeyCode::F(6));
     RunUpdate();
-    EXPECT_EQ(channelEnable[1], 0.0f);
+    EXPECT_EQ(player().channelOn[1], false);
 }
 
 TEST_F(TransportTest, LayoutFieldAlternatesAndItsMiddleIsDead) {
     Click(570, 450);
     RunUpdate();
-    EXPECT_EQ(layoutLabel, u"DE");
+    EXPECT_EQ(LayoutLabel(editor().layout), u"DE");
     Click(571, 450);
     RunUpdate();
-    EXPECT_EQ(keyboardLayout, 1);
-    EXPECT_EQ(layoutLabel, u"US");
+    EXPECT_EQ(editor().layout, KeyboardLayout::Us);
+    EXPECT_EQ(LayoutLabel(editor().layout), u"US");
     Click(520, 450);
     RunUpdate();
-    EXPECT_EQ(keyboardLayout, 0);
-    EXPECT_EQ(layoutLabel, u"DE");
+    EXPECT_EQ(editor().layout, KeyboardLayout::De);
+    EXPECT_EQ(LayoutLabel(editor().layout), u"DE");
 }
 
 TEST_F(TransportTest, UndoButtonRestoresTheTrackColumns) {
-    song.columns[0][0] = u'q';
+    song().columns[0][0] = u'q';
     Click(580, 345);
     RunUpdate();
-    EXPECT_EQ(song.columns[0][0], u'.');
+    EXPECT_EQ(song().columns[0][0], u'.');
 }
 
 TEST_F(TransportTest, FirstUpdateClampsTheCurrentInstrument) {
     RunUpdate();
-    EXPECT_EQ(InstrumentValue(1, InstrumentField::WAV), 1);
-    EXPECT_EQ(InstrumentValue(1, InstrumentField::ENV), 1);
+    EXPECT_EQ(InstrumentValue(song(), 1, InstrumentField::WAV), 1);
+    EXPECT_EQ(InstrumentValue(song(), 1, InstrumentField::ENV), 1);
     for (auto field : {InstrumentField::PWM, InstrumentField::E2P, InstrumentField::SWPAMT, InstrumentField::SPD,
                        InstrumentField::ARP1, InstrumentField::ARP2}) {
-        EXPECT_EQ(InstrumentValue(1, field), 0);
+        EXPECT_EQ(InstrumentValue(song(), 1, field), 0);
     }
-    EXPECT_EQ(InstrumentValue(2, InstrumentField::WAV), 0);  // records never made current stay as they are
+    EXPECT_EQ(InstrumentValue(song(), 2, InstrumentField::WAV), 0);  // records never made current stay as they are
 }
 
 TEST_F(TransportTest, SpinnersClampOutOfRangeValuesEveryUpdateOutsidePlaying) {
-    editOctave = 9;
-    song.speed = 0;
-    song.songLengthRows = 200 * 32;
-    song.orderList[0] = 300;
-    InstrumentValue(1, InstrumentField::SWPAMT) = 0x1FF;
+    editor().editOctave = 9;
+    song().speed = 0;
+    song().songLengthRows = 200 * 32;
+    song().orderList[0] = 300;
+    InstrumentValue(song(), 1, InstrumentField::SWPAMT) = 0x1FF;
     RunUpdate();
-    EXPECT_EQ(editOctave, 3);
-    EXPECT_EQ(song.speed, 1);
-    EXPECT_EQ(song.songLengthRows, 99 * 32);
-    EXPECT_EQ(song.orderList[0], 255);
-    EXPECT_EQ(InstrumentValue(1, InstrumentField::SWPAMT), 0xFF);  // SWP 31 → 15, AMT 15
+    EXPECT_EQ(editor().editOctave, 3);
+    EXPECT_EQ(song().speed, 1);
+    EXPECT_EQ(song().songLengthRows, 99 * 32);
+    EXPECT_EQ(song().orderList[0], 255);
+    EXPECT_EQ(InstrumentValue(song(), 1, InstrumentField::SWPAMT), 0xFF);  // SWP 31 → 15, AMT 15
 }
 
 TEST_F(TransportTest, LengthSpinnerStopsAtOneAndNinetyNinePositions) {
     Click(475, 390);  // decrement at 1 position
     RunUpdate();
-    EXPECT_EQ(song.songLengthRows, 32);
-    song.songLengthRows = 99 * 32;
+    EXPECT_EQ(song().songLengthRows, 32);
+    song().songLengthRows = 99 * 32;
     Click(495, 390);
     RunUpdate();
-    EXPECT_EQ(song.songLengthRows, 99 * 32);
+    EXPECT_EQ(song().songLengthRows, 99 * 32);
     Click(475, 390);
     RunUpdate();
-    EXPECT_EQ(song.songLengthRows, 98 * 32);
+    EXPECT_EQ(song().songLengthRows, 98 * 32);
 }
 
 TEST_F(TransportTest, NibbleSpinnersEditTheirHalfOfSwpAmt) {
@@ -182,7 +214,7 @@ TEST_F(TransportTest, NibbleSpinnersEditTheirHalfOfSwpAmt) {
     RunUpdate();
     Click(580, 258);  // AMT +1
     RunUpdate();
-    EXPECT_EQ(InstrumentValue(1, InstrumentField::SWPAMT), 0x11);
+    EXPECT_EQ(InstrumentValue(song(), 1, InstrumentField::SWPAMT), 0x11);
 }
 
 TEST_F(TransportTest, InstrumentSpinnersActOnTheNewCurrentInstrument) {
@@ -190,8 +222,8 @@ TEST_F(TransportTest, InstrumentSpinnersActOnTheNewCurrentInstrument) {
     // One click raises the instrument to 2; in the same Update its record is clamped.
     Click(580, 150);
     RunUpdate();
-    EXPECT_EQ(currentInstrument, 2);
-    EXPECT_EQ(InstrumentValue(2, InstrumentField::WAV), 1);
+    EXPECT_EQ(editor().currentInstrument, 2);
+    EXPECT_EQ(InstrumentValue(song(), 2, InstrumentField::WAV), 1);
 }
 
 TEST_F(TransportTest, NoSpinnerReactsWhilePlaying) {
@@ -199,32 +231,32 @@ TEST_F(TransportTest, NoSpinnerReactsWhilePlaying) {
     RunUpdate();
     Click(495, 378);  // speed +1
     RunUpdate();
-    EXPECT_EQ(song.speed, 4);
-    song.speed = 40;
+    EXPECT_EQ(song().speed, 4);
+    song().speed = 40;
     RunUpdate();
-    EXPECT_EQ(song.speed, 40);  // not clamped either
+    EXPECT_EQ(song().speed, 40);  // not clamped either
 }
 
 TEST_F(TransportTest, OrderEntrySpinnerEditsTheEntryAtThePosition) {
-    position = 2;
+    transport().position = 2;
     Click(405, 18);
     RunUpdate();
-    EXPECT_EQ(song.orderList[2], 1);
-    EXPECT_EQ(song.orderList[0], 0);
+    EXPECT_EQ(song().orderList[2], 1);
+    EXPECT_EQ(song().orderList[0], 0);
 }
 
 TEST_F(TransportTest, RowGuardWrapsThePlayRow) {
-    playRow = 32;
+    transport().playRow = 32;
     RunUpdate();
-    EXPECT_EQ(playRow, 0);
-    playRow = -1;
-    song.songLengthRows = 64;
+    EXPECT_EQ(transport().playRow, 0);
+    transport().playRow = -1;
+    song().songLengthRows = 64;
     RunUpdate();
-    EXPECT_EQ(playRow, 32);
+    EXPECT_EQ(transport().playRow, 32);
 }
 
 TEST_F(TransportTest, PatternBaseFollowsTheOrderListEveryUpdate) {
-    song.orderList[0] = 5;
+    song().orderList[0] = 5;
     RunUpdate();
-    EXPECT_EQ(patternBase, 160);
+    EXPECT_EQ(transport().patternBase, 160);
 }

@@ -45,9 +45,9 @@ std::string Hex(uint32_t colour) {
                 if (py < 0) continue;
                 const uint32_t expected = font.ink(text[i], cx, cy) ? ink : paper;
                 if (shot.at(px, py) != expected) {
-                    return ::testing::AssertionFailure() << "\"" << text << "\" character " << i << " pixel " << px
-                                                         << "," << py << " is " << Hex(shot.at(px, py)) << ", not "
-                                                         << Hex(expected);
+                    return ::testing::AssertionFailure()
+                           << "\"" << text << "\" character " << i << " pixel " << px << "," << py << " is "
+                           << Hex(shot.at(px, py)) << ", not " << Hex(expected);
                 }
             }
         }

@@ -2,12 +2,12 @@
 // pixel by pixel, and waiting for a frame that shows something.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "tests/e2e/TrackerProcess.h"
 
@@ -20,7 +20,7 @@ constexpr uint32_t kOrderHighlight = 0x473555;
 constexpr uint32_t kText = 0x9490A4;
 constexpr uint32_t kBeatRow = 0x716E7E;  // 113.8, 110.8, 126.2 truncated
 constexpr uint32_t kDimText = 0x808080;
-constexpr uint32_t kStatus = 0xAB2568;   // 171.6, 37.2, 104.4 truncated
+constexpr uint32_t kStatus = 0xAB2568;  // 171.6, 37.2, 104.4 truncated
 constexpr uint32_t kMarks = 0x8F1F57;
 constexpr uint32_t kMeterFloor = 0x515D95;  // 79 + 2, 95 − 2, 151 − 2
 

@@ -81,14 +81,12 @@ TEST(TrackerScreen, PlayLabelTurnsToStopWhilePlaying) {
     ASSERT_NE(tracker.waitForWindow(), 0u) << tracker.standardOutput();
     WaitForScreen(tracker, BackgroundShown);
     ASSERT_TRUE(tracker.key("F2"));
-    Screenshot shot = WaitForScreen(tracker, [&](const Screenshot& s) {
-        return TextDrawn(s, font, "stop home", 520, 323, kText, kBackground);
-    });
+    Screenshot shot = WaitForScreen(
+        tracker, [&](const Screenshot& s) { return TextDrawn(s, font, "stop home", 520, 323, kText, kBackground); });
     EXPECT_TRUE(TextDrawn(shot, font, "Playing...", 473, -1, kStatus, kHeaderBar));
     ASSERT_TRUE(tracker.key("space"));
-    shot = WaitForScreen(tracker, [&](const Screenshot& s) {
-        return TextDrawn(s, font, "play home", 520, 323, kText, kBackground);
-    });
+    shot = WaitForScreen(
+        tracker, [&](const Screenshot& s) { return TextDrawn(s, font, "play home", 520, 323, kText, kBackground); });
     EXPECT_TRUE(TextDrawn(shot, font, "Standby...", 473, -1, kStatus, kHeaderBar));
     tracker.requestClose();
     EXPECT_EQ(tracker.waitForExit(), 0);

@@ -105,8 +105,8 @@ TEST(SongFilesE2e, SaveAndLoadThroughTheRealRequesters) {
     EXPECT_TRUE(StatusBecomes(tracker, "File Loaded..."));
     // The melody's "e" on row 4 of channel 2, octave digit 0, in the grid's fifth line (a beat row).
     const Screenshot loaded = tracker.screenshot();
-    EXPECT_TRUE(screen_check::TextDrawn(loaded, screen_check::ProgramFont(), "E-100", 110, 60,
-                                        screen_check::kBeatRow, screen_check::kBlack));
+    EXPECT_TRUE(screen_check::TextDrawn(loaded, screen_check::ProgramFont(), "E-100", 110, 60, screen_check::kBeatRow,
+                                        screen_check::kBlack));
     ASSERT_TRUE(tracker.key("F11"));
     ASSERT_TRUE(AnswerDialog(kConfirmTitle, {"key Return"}));
     for (double end = MonotonicSeconds() + 5; MonotonicSeconds() < end && Inode(songs / "melody.dat") == original;)

@@ -38,8 +38,8 @@ std::optional<long> WindowPid(Display* display, Window window) {
     unsigned long count, after;
     unsigned char* data = nullptr;
     std::optional<long> pid;
-    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
-                           &data) == Success &&
+    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
+            Success &&
         data && count == 1) {
         pid = static_cast<long>(*reinterpret_cast<unsigned long*>(data));
     }
@@ -96,7 +96,8 @@ TrackerProcess::TrackerProcess() {
     fs::copy_file(TRACKER_EXECUTABLE, runFolder_ + "/vonq-tracker");
     fs::create_directories(runFolder_ + "/data/songs");
     for (const auto& entry : fs::directory_iterator(TRACKER_DATA_DIR)) {
-        if (entry.is_regular_file()) fs::copy_file(entry.path(), runFolder_ + "/data/" + entry.path().filename().string());
+        if (entry.is_regular_file())
+            fs::copy_file(entry.path(), runFolder_ + "/data/" + entry.path().filename().string());
     }
 }
 
@@ -217,15 +218,16 @@ Screenshot TrackerProcess::screenshot() {
     shot.height = height;
     shot.pixels.resize(static_cast<size_t>(width) * height);
     for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) shot.pixels[static_cast<size_t>(y) * width + x] = XGetPixel(image, x, y) & 0xFFFFFF;
+        for (int x = 0; x < width; ++x)
+            shot.pixels[static_cast<size_t>(y) * width + x] = XGetPixel(image, x, y) & 0xFFFFFF;
     }
     XDestroyImage(image);
     return shot;
 }
 
 bool TrackerProcess::xdotool(const std::string& arguments) {
-    std::string command = "timeout 10 xdotool windowfocus --sync " + std::to_string(window_) + " " + arguments +
-                          " >/dev/null 2>&1";
+    std::string command =
+        "timeout 10 xdotool windowfocus --sync " + std::to_string(window_) + " " + arguments + " >/dev/null 2>&1";
     return std::system(command.c_str()) == 0;
 }
 
@@ -234,6 +236,6 @@ bool TrackerProcess::key(const std::string& keys) { return xdotool("key --delay 
 bool TrackerProcess::type(const std::string& text) { return xdotool("type --delay 60 '" + text + "'"); }
 
 bool TrackerProcess::click(int x, int y) {
-    return xdotool("mousemove --window " + std::to_string(window_) + " " + std::to_string(x) + " " +
-                   std::to_string(y) + " click 1");
+    return xdotool("mousemove --window " + std::to_string(window_) + " " + std::to_string(x) + " " + std::to_string(y) +
+                   " click 1");
 }

@@ -1,6 +1,7 @@
 // Runs the real vonq-tracker in a temporary run folder under the test's X server, and drives it.
 #pragma once
 
+#include <X11/Xlib.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -8,8 +9,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <X11/Xlib.h>
 
 struct Screenshot {
     int width = 0;

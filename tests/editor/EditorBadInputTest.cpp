@@ -1,8 +1,8 @@
 #include <string>
 #include <vector>
 
+#include "app/core/EditorState.h"
 #include "app/core/UndoHistory.h"
-#include "app/editor/EditorState.h"
 #include "app/editor/PatternEditing.h"
 #include "app/editor/TextEntry.h"
 #include "tests/editor/EditorFixture.h"
@@ -29,17 +29,17 @@ bool IsTextOnly(const std::u16string& text) {
 
 TEST_F(EditorBadInput, RefusedCharactersChangeNoCellInAnyColumnOrMode) {
     for (bool editing : {false, true}) {
-        SetUp();
+        RestartApp();
         if (editing) EnterEditing();
         for (int column = 1; column <= 8; ++column) {
-            cursorColumn = column;
+            editor().cursorColumn = column;
             for (int code : kRefusedCodes) TypeCode(code);
         }
         TrackColumns empty;
         FillEmptyColumns(empty);
-        EXPECT_TRUE(song.columns == empty) << editing;
-        EXPECT_EQ(cursorLine, 1) << editing;
-        EXPECT_EQ(undoHistory.undoTop, 0) << editing;
+        EXPECT_TRUE(song().columns == empty) << editing;
+        EXPECT_EQ(editor().cursorLine, 1) << editing;
+        EXPECT_EQ(undo().undoTop, 0) << editing;
     }
 }
 
@@ -52,19 +52,19 @@ TEST_F(EditorBadInput, EveryCharacterCodeLeavesTheEditorConsistent) {
     for (int code = 0x10000; code <= 0x10FFFF; code += 0x1111) codes.push_back(code);
     int column = 1;
     for (int code : codes) {
-        Input().TypedChar(code);
+        input.TypedChar(code);
         RunUpdate();
         if (code % 97 == 0) {
             column = column % 8 + 1;
-            cursorColumn = column;
+            editor().cursorColumn = column;
         }
-        ASSERT_GE(cursorLine, 1);
-        ASSERT_LE(cursorLine, 33);
+        ASSERT_GE(editor().cursorLine, 1);
+        ASSERT_LE(editor().cursorLine, 33);
     }
     for (int channel = 1; channel <= 4; ++channel) {
         for (int cell = 0; cell < kCellsPerColumn; ++cell) {
-            const char16_t note = Column(ColumnKind::Note, channel)[cell];
-            const char16_t volume = Column(ColumnKind::Volume, channel)[cell];
+            const char16_t note = Column(song(), ColumnKind::Note, channel)[cell];
+            const char16_t volume = Column(song(), ColumnKind::Volume, channel)[cell];
             ASSERT_TRUE(note == u'.' || IsNoteEntryChar(note)) << channel << " " << cell;
             ASSERT_TRUE((volume >= u'0' && volume <= u'9') || (volume >= u'A' && volume <= u'F'));
         }
@@ -73,19 +73,19 @@ TEST_F(EditorBadInput, EveryCharacterCodeLeavesTheEditorConsistent) {
 
 TEST_F(EditorBadInput, AFloodOfKeysInOneUpdateActsOnce) {
     EnterEditing();
-    cursorLine = 10;
+    editor().cursorLine = 10;
     // 40 presses of each editing key and 32 queued characters before one Update: the hit queue and the
     // character queue are full, a key counts as hit once, and the pass takes one character.
-    for (int i = 0; i < 32; ++i) Input().TypedChar('q');
+    for (int i = 0; i < 32; ++i) input.TypedChar('q');
     for (int i = 0; i < 40; ++i) {
         for (int key : {KeyCode::kTab, KeyCode::kDown, KeyCode::kPageDown, KeyCode::kInsert}) Press(key);
     }
     RunUpdate();
-    EXPECT_EQ(cursorColumn, 3);  // Tab once
-    EXPECT_EQ(cursorLine, 12);   // Down once, then the one note moves it on
-    EXPECT_EQ(position, 1);      // PageDown once
+    EXPECT_EQ(editor().cursorColumn, 3);  // Tab once
+    EXPECT_EQ(editor().cursorLine, 12);   // Down once, then the one note moves it on
+    EXPECT_EQ(transport().position, 1);   // PageDown once
     int written = 0;
-    for (const TrackColumn& column : song.columns) {
+    for (const TrackColumn& column : song().columns) {
         for (char16_t cell : column) written += (cell == u'q') ? 1 : 0;
     }
     EXPECT_EQ(written, 1);
@@ -106,39 +106,39 @@ TEST_F(EditorBadInput, OutOfRangeOrderEntriesFromALoadedSongWriteNothing) {
         {0xFFFFFF, {}, 'q', 1}, {256, {KeyCode::F(9)}, 0, 1},
     };
     for (const auto& c : cases) {
-        SetUp();
+        RestartApp();
         EnterEditing();
         // A clipboard holding a track, so a paste would write if it were let through.
         SetCell(ColumnKind::Note, 1, 0, u'w');
         PressAndUpdate(KeyCode::F(9));
         SetCell(ColumnKind::Note, 1, 0, u'.');
-        const TrackClipboard clipboard = trackClipboard;
+        const TrackClipboard clipboard = editor().clipboard;
 
-        song.orderList[0] = c.entry;
-        cursorColumn = c.column;
-        if (c.typed != 0) Input().TypedChar(c.typed);
+        song().orderList[0] = c.entry;
+        editor().cursorColumn = c.column;
+        if (c.typed != 0) input.TypedChar(c.typed);
         for (int key : c.keys) Press(key);
         RunUpdate();
         TrackColumns empty;
         FillEmptyColumns(empty);
-        EXPECT_TRUE(song.columns == empty) << c.entry;
-        EXPECT_EQ(undoHistory.undoTop, 0) << c.entry;
-        EXPECT_EQ(cursorLine, 1) << c.entry;  // a refused entry leaves the cursor
-        EXPECT_EQ(trackClipboard.clipNote, clipboard.clipNote) << c.entry;
-        EXPECT_GE(song.orderList[0], 0) << c.entry;  // clamped by the spinner afterwards
-        EXPECT_LE(song.orderList[0], 255) << c.entry;
+        EXPECT_TRUE(song().columns == empty) << c.entry;
+        EXPECT_EQ(undo().undoTop, 0) << c.entry;
+        EXPECT_EQ(editor().cursorLine, 1) << c.entry;  // a refused entry leaves the cursor
+        EXPECT_EQ(editor().clipboard.clipNote, clipboard.clipNote) << c.entry;
+        EXPECT_GE(song().orderList[0], 0) << c.entry;  // clamped by the spinner afterwards
+        EXPECT_LE(song().orderList[0], 255) << c.entry;
     }
 }
 
 TEST_F(EditorBadInput, OutOfRangeEntryAtAPagedPositionIsRefusedUntilClamped) {
-    song.orderList[1] = 999;
+    song().orderList[1] = 999;
     EnterEditing();
-    Input().TypedChar('q');
+    input.TypedChar('q');
     Press(KeyCode::kPageDown);
     RunUpdate();
-    EXPECT_EQ(position, 1);
+    EXPECT_EQ(transport().position, 1);
     // The spinner clamped the entry of the new position to 255 at the end of that Update.
-    EXPECT_EQ(song.orderList[1], 255);
+    EXPECT_EQ(song().orderList[1], 255);
     TypeCode('q');
     EXPECT_EQ(Cell(ColumnKind::Note, 1, 0, 255), u'q');
     EXPECT_EQ(Cell(ColumnKind::Note, 1, 0, 0), u'.');
@@ -151,14 +151,14 @@ TEST_F(EditorBadInput, TextEntriesTypedFarPastTheirLimitsStayWithinThem) {
     RunUpdate();
     // Each pass gets a full queue; the first two characters walk through codes 0..0x11F.
     for (int i = 0; i < 400; ++i) {
-        for (int j = 0; j < 32; ++j) Input().TypedChar((i * 5 + j) % 0x120);
+        for (int j = 0; j < 32; ++j) input.TypedChar((i * 5 + j) % 0x120);
         RunUpdate();
     }
-    EXPECT_EQ(songName.size(), static_cast<size_t>(kSongNameMax));
-    EXPECT_EQ(song.instrumentNames[1].size(), static_cast<size_t>(kInstrumentNameLength));
-    EXPECT_TRUE(IsTextOnly(songName));
-    EXPECT_TRUE(IsTextOnly(song.instrumentNames[1]));
+    EXPECT_EQ(editor().songName.size(), static_cast<size_t>(kSongNameMax));
+    EXPECT_EQ(song().instrumentNames[1].size(), static_cast<size_t>(kInstrumentNameLength));
+    EXPECT_TRUE(IsTextOnly(editor().songName));
+    EXPECT_TRUE(IsTextOnly(song().instrumentNames[1]));
     TrackColumns empty;
     FillEmptyColumns(empty);
-    EXPECT_TRUE(song.columns == empty);
+    EXPECT_TRUE(song().columns == empty);
 }

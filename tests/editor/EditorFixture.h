@@ -4,8 +4,7 @@
 
 #include <string_view>
 
-#include "app/core/SharedState.h"
-#include "app/core/SongModel.h"
+#include "app/core/Song.h"
 #include "tests/fakes/AppFixture.h"
 #include "tests/fakes/RecordingAudio.h"
 
@@ -13,23 +12,25 @@ class EditorTest : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
-        audio = RecordingAudio();  // table tests call SetUp again for every case
-        SetAudioDevice(&audio);
-        RunCreate();
-        RunUpdate();  // the first Update clamps instrument 1 (WAV 1, ENV 1), as after a real start
-        audio.calls.clear();
+        StartApp();
     }
-    void TearDown() override {
-        SetAudioDevice(nullptr);
-        AppTest::TearDown();
+
+    // The application's devices: the fixture's recording audio instead of the silent default.
+    AudioDevice& TestAudio() override { return audio; }
+
+    // A fresh application with a fresh recording device, as SetUp leaves it; table tests start every case
+    // with it.
+    void RestartApp() {
+        ResetApp();
+        StartApp();
     }
 
     // A key press as the host delivers it: the hit, the typed character some editing keys also give
     // (Backspace 8, Delete 127, arrows and Insert 65536 + code), then the release.
-    static void Press(int code) {
-        Input().KeyPress(code);
-        if (int ch = TypedCharOfKey(code)) Input().TypedChar(ch);
-        Input().KeyRelease(code);
+    void Press(int code) {
+        input.KeyPress(code);
+        if (int ch = TypedCharOfKey(code)) input.TypedChar(ch);
+        input.KeyRelease(code);
     }
     void PressAndUpdate(int code) {
         Press(code);
@@ -40,29 +41,38 @@ protected:
         for (char16_t ch : text) TypeCode(ch);
     }
     void TypeCode(int code) {
-        Input().TypedChar(code);
+        input.TypedChar(code);
         RunUpdate();
     }
     void EnterEditing() { PressAndUpdate(KeyCode::kSpace); }
 
     // The cell of a channel's column at row `row` of pattern `pattern`.
-    static char16_t Cell(ColumnKind kind, int channel, int row, int pattern = 0) {
-        return Column(kind, channel)[CellIndex(pattern, row)];
+    char16_t Cell(ColumnKind kind, int channel, int row, int pattern = 0) {
+        return Column(song(), kind, channel)[CellIndex(pattern, row)];
     }
-    static void SetCell(ColumnKind kind, int channel, int row, char16_t ch, int pattern = 0) {
-        Column(kind, channel)[CellIndex(pattern, row)] = ch;
+    void SetCell(ColumnKind kind, int channel, int row, char16_t ch, int pattern = 0) {
+        Column(song(), kind, channel)[CellIndex(pattern, row)] = ch;
     }
-    static void SetInstrument(int instrument, int wav, int env, int pwm = 0, int e2p = 0, int swpAmt = 0, int spd = 0,
-                              int arp1 = 0, int arp2 = 0) {
-        InstrumentValue(instrument, InstrumentField::WAV) = wav;
-        InstrumentValue(instrument, InstrumentField::ENV) = env;
-        InstrumentValue(instrument, InstrumentField::PWM) = pwm;
-        InstrumentValue(instrument, InstrumentField::E2P) = e2p;
-        InstrumentValue(instrument, InstrumentField::SWPAMT) = swpAmt;
-        InstrumentValue(instrument, InstrumentField::SPD) = spd;
-        InstrumentValue(instrument, InstrumentField::ARP1) = arp1;
-        InstrumentValue(instrument, InstrumentField::ARP2) = arp2;
+    void SetInstrument(int instrument, int wav, int env, int pwm = 0, int e2p = 0, int swpAmt = 0, int spd = 0,
+                       int arp1 = 0, int arp2 = 0) {
+        InstrumentValue(song(), instrument, InstrumentField::WAV) = wav;
+        InstrumentValue(song(), instrument, InstrumentField::ENV) = env;
+        InstrumentValue(song(), instrument, InstrumentField::PWM) = pwm;
+        InstrumentValue(song(), instrument, InstrumentField::E2P) = e2p;
+        InstrumentValue(song(), instrument, InstrumentField::SWPAMT) = swpAmt;
+        InstrumentValue(song(), instrument, InstrumentField::SPD) = spd;
+        InstrumentValue(song(), instrument, InstrumentField::ARP1) = arp1;
+        InstrumentValue(song(), instrument, InstrumentField::ARP2) = arp2;
     }
 
     RecordingAudio audio;
+
+private:
+    // Create and the first Update on the application made now, with the recording device emptied first.
+    void StartApp() {
+        audio = RecordingAudio();
+        RunCreate();
+        RunUpdate();  // the first Update clamps instrument 1 (WAV 1, ENV 1), as after a real start
+        audio.calls.clear();
+    }
 };

@@ -70,19 +70,19 @@ TEST_F(NotePreview, PitchFollowsNoteOctaveAndOctaveSpinner) {
         {u'y', 0, -24}, {u'p', 3, 40}, {u'a', 2, 0},  // accepted outside the piano map: note code 0
     };
     for (const auto& c : cases) {
-        SetUp();
+        RestartApp();
         SetInstrument(1, 4, 255);
-        editOctave = c.octave;
+        editor().editOctave = c.octave;
         TypeCode(c.typed);
         EXPECT_NEAR(audio.rate[1], RateOf(c.semitones), 1e-5 * RateOf(c.semitones)) << static_cast<char>(c.typed);
     }
     // The octave spinner moves a sounding preview at the next pass.
-    SetUp();
+    RestartApp();
     SetInstrument(1, 4, 255);
     TypeCode('y');
     Click(495, 368);  // octave +1: the spinner runs after this pass's preview step
     RunUpdate();
-    EXPECT_EQ(editOctave, 3);
+    EXPECT_EQ(editor().editOctave, 3);
     EXPECT_NEAR(audio.rate[1], 1.0f, 1e-6);
     RunUpdate();
     EXPECT_NEAR(audio.rate[1], 2.0f, 1e-5);
@@ -131,13 +131,13 @@ TEST_F(NotePreview, NoteStartsTheInstrumentsWavesOnTheCursorChannel) {
         return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
     };
     for (const auto& c : cases) {
-        SetUp();
+        RestartApp();
         SetInstrument(1, c.wav, 255);
-        cursorColumn = c.column;
+        editor().cursorColumn = c.column;
         const int channel = (c.column + 1) / 2;
         TypeCode('e');
-        const String main = audio.pathPlayingOn(channel);
-        const String companion = audio.pathPlayingOn(channel + 4);
+        const String main = audio.PathPlayingOn(channel);
+        const String companion = audio.PathPlayingOn(channel + 4);
         EXPECT_TRUE(!main.empty() && endsWith(main, c.mainWave)) << "WAV " << c.wav;
         if (c.companionWave.empty()) {
             EXPECT_TRUE(companion.empty()) << "WAV " << c.wav;
@@ -153,7 +153,7 @@ TEST_F(NotePreview, NoteStartsTheInstrumentsWavesOnTheCursorChannel) {
 
 TEST_F(NotePreview, StandbyNoteSoundsAndEditingNoteSoundsToo) {
     for (bool editing : {false, true}) {
-        SetUp();
+        RestartApp();
         if (editing) EnterEditing();
         audio.calls.clear();
         TypeCode('q');
@@ -169,20 +169,20 @@ TEST_F(NotePreview, FadedNoteKeepsItsChannelsPlaying) {
     for (int pass = 2; pass <= 20; ++pass) RunUpdate();
     EXPECT_EQ(audio.gain[1], 0.0f);
     EXPECT_EQ(audio.state[1], 1);
-    EXPECT_EQ(audio.callsOf("play").size(), 1u);
+    EXPECT_EQ(audio.CallsOf("play").size(), 1u);
 }
 
 TEST_F(NotePreview, NoteOffStopsTheCursorChannelsAndCommandsStartNothing) {
     SetInstrument(1, 1, 255);
-    cursorColumn = 3;
+    editor().cursorColumn = 3;
     TypeCode('y');
     ASSERT_EQ(audio.state[2], 1);
     ASSERT_EQ(audio.state[6], 1);
     for (char16_t command : {u'.', u'+', u'#', u'-'}) {
         audio.calls.clear();
         TypeCode(command);
-        EXPECT_TRUE(audio.callsOf("play").empty()) << static_cast<char>(command);
-        EXPECT_TRUE(audio.callsOf("stop").empty()) << static_cast<char>(command);
+        EXPECT_TRUE(audio.CallsOf("play").empty()) << static_cast<char>(command);
+        EXPECT_TRUE(audio.CallsOf("stop").empty()) << static_cast<char>(command);
     }
     TypeCode('<');
     EXPECT_EQ(audio.state[2], 0);

@@ -52,13 +52,13 @@ TEST_F(PatternEditing, NoteColumnsStoreTheTypedCharacterWithInstrumentAndOctave)
         {"umlaut ignored", 0, 1, 1, u'0', 0xFC, u'.', u'0', u'0', u'0', false, 1},
     };
     for (const auto& c : cases) {
-        SetUp();
+        RestartApp();
         EnterEditing();
-        keyboardLayout = c.layout;
-        currentInstrument = 12;
-        editOctave = 2;
-        cursorColumn = c.column;
-        cursorLine = c.line;
+        editor().layout = c.layout == 1 ? KeyboardLayout::Us : KeyboardLayout::De;
+        editor().currentInstrument = 12;
+        editor().editOctave = 2;
+        editor().cursorColumn = c.column;
+        editor().cursorLine = c.line;
         const int channel = (c.column + 1) / 2;
         const int row = c.line - 1;
         SetCell(ColumnKind::Volume, channel, row, c.volumeBefore);
@@ -67,16 +67,16 @@ TEST_F(PatternEditing, NoteColumnsStoreTheTypedCharacterWithInstrumentAndOctave)
         EXPECT_EQ(Cell(ColumnKind::Instrument, channel, row), c.instrument) << c.name;
         EXPECT_EQ(Cell(ColumnKind::Octave, channel, row), c.octave) << c.name;
         EXPECT_EQ(Cell(ColumnKind::Volume, channel, row), c.volume) << c.name;
-        EXPECT_EQ(undoHistory.undoTop, c.undoTaken ? 1 : 0) << c.name;
-        EXPECT_EQ(cursorLine, c.lineAfter) << c.name;
+        EXPECT_EQ(undo().undoTop, c.undoTaken ? 1 : 0) << c.name;
+        EXPECT_EQ(editor().cursorLine, c.lineAfter) << c.name;
     }
 }
 
 TEST_F(PatternEditing, NoteEntryWritesOnlyTheCursorCell) {
     EnterEditing();
-    currentInstrument = 12;
-    cursorColumn = 3;
-    cursorLine = 5;
+    editor().currentInstrument = 12;
+    editor().cursorColumn = 3;
+    editor().cursorLine = 5;
     TypeCode('e');
     // The note cell written is cell patternBase + 4 of channel 2; every other cell is as it was.
     TrackColumns expected;
@@ -85,7 +85,7 @@ TEST_F(PatternEditing, NoteEntryWritesOnlyTheCursorCell) {
     expected[ColumnIndex(ColumnKind::Volume, 2)][4] = u'8';
     expected[ColumnIndex(ColumnKind::Instrument, 2)][4] = u'C';
     expected[ColumnIndex(ColumnKind::Octave, 2)][4] = u'2';
-    EXPECT_TRUE(song.columns == expected);
+    EXPECT_TRUE(song().columns == expected);
 }
 
 TEST_F(PatternEditing, InstrumentCellsAreHexDigits) {
@@ -95,13 +95,13 @@ TEST_F(PatternEditing, InstrumentCellsAreHexDigits) {
 }
 
 TEST_F(PatternEditing, StandbyNoteKeysWriteNothingAndLeaveTheCursor) {
-    cursorLine = 4;
+    editor().cursorLine = 4;
     Type(u"q.<e");
     TrackColumns empty;
     FillEmptyColumns(empty);
-    EXPECT_TRUE(song.columns == empty);
-    EXPECT_EQ(cursorLine, 4);
-    EXPECT_EQ(undoHistory.undoTop, 0);
+    EXPECT_TRUE(song().columns == empty);
+    EXPECT_EQ(editor().cursorLine, 4);
+    EXPECT_EQ(undo().undoTop, 0);
 }
 
 // One typed character in a volume column.
@@ -121,34 +121,34 @@ TEST_F(PatternEditing, VolumeColumnsTakeLowerCaseHexDigitsAsUpperCase) {
         {TransportMode::Standby, 'a', u'0', 1}, {TransportMode::Standby, '7', u'0', 1},
     };
     for (const auto& c : cases) {
-        SetUp();
+        RestartApp();
         if (c.mode == TransportMode::Editing) EnterEditing();
-        cursorColumn = 4;  // channel 2's volumes
+        editor().cursorColumn = 4;  // channel 2's volumes
         TypeCode(c.typed);
         const auto name = std::to_string(c.typed) + (c.mode == TransportMode::Editing ? " editing" : " standby");
         EXPECT_EQ(Cell(ColumnKind::Volume, 2, 0), c.volume) << name;
-        EXPECT_EQ(cursorLine, c.lineAfter) << name;
+        EXPECT_EQ(editor().cursorLine, c.lineAfter) << name;
         EXPECT_EQ(Cell(ColumnKind::Note, 2, 0), u'.') << name;
-        EXPECT_EQ(undoHistory.undoTop, 0) << name;
-        EXPECT_TRUE(audio.callsOf("play").empty()) << name;
+        EXPECT_EQ(undo().undoTop, 0) << name;
+        EXPECT_TRUE(audio.CallsOf("play").empty()) << name;
     }
 }
 
 TEST_F(PatternEditing, EntryOnLine32LeavesTheCursorOnLine33ForOnePass) {
     EnterEditing();
-    cursorLine = 32;
+    editor().cursorLine = 32;
     TypeCode('q');
     EXPECT_EQ(Cell(ColumnKind::Note, 1, 31), u'q');
-    EXPECT_EQ(cursorLine, 33);
+    EXPECT_EQ(editor().cursorLine, 33);
     RunUpdate();
-    EXPECT_EQ(cursorLine, 1);
+    EXPECT_EQ(editor().cursorLine, 1);
 }
 
 TEST_F(PatternEditing, NotesGoIntoThePatternOfTheCurrentPosition) {
-    song.orderList[2] = 7;
-    position = 2;
+    song().orderList[2] = 7;
+    transport().position = 2;
     EnterEditing();
-    cursorLine = 3;
+    editor().cursorLine = 3;
     TypeCode('w');
     EXPECT_EQ(Cell(ColumnKind::Note, 1, 2, 7), u'w');
     EXPECT_EQ(Cell(ColumnKind::Note, 1, 2, 0), u'.');
@@ -177,11 +177,11 @@ TEST_F(CursorKeys, TabRightAndLeftMoveTheColumnAndWrap) {
         {2, {KeyCode::kTab, KeyCode::kLeft}, 3},
     };
     for (const auto& c : cases) {
-        SetUp();
-        cursorColumn = c.start;
+        RestartApp();
+        editor().cursorColumn = c.start;
         for (int key : c.keys) Press(key);
         RunUpdate();
-        EXPECT_EQ(cursorColumn, c.column) << "from " << c.start << " with " << c.keys.size() << " keys";
+        EXPECT_EQ(editor().cursorColumn, c.column) << "from " << c.start << " with " << c.keys.size() << " keys";
     }
 }
 
@@ -207,33 +207,33 @@ TEST_F(CursorKeys, HeldArrowMovesOnPressThenEveryPassFromThe13th) {
         {KeyCode::kDown, 32, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2}},
     };
     for (const auto& c : cases) {
-        SetUp();
-        cursorLine = c.start;
-        Input().KeyPress(c.key);
-        Input().TypedChar(c.key + 65536);
+        RestartApp();
+        editor().cursorLine = c.start;
+        input.KeyPress(c.key);
+        input.TypedChar(c.key + 65536);
         for (size_t pass = 0; pass < c.lines.size(); ++pass) {
             RunUpdate();
-            EXPECT_EQ(cursorLine, c.lines[pass]) << c.key << " from " << c.start << ", pass " << pass + 1;
+            EXPECT_EQ(editor().cursorLine, c.lines[pass]) << c.key << " from " << c.start << ", pass " << pass + 1;
         }
         // Released, the counter starts again: a new press moves once and then waits 12 passes.
-        Input().KeyRelease(c.key);
+        input.KeyRelease(c.key);
         RunUpdate();
-        const int released = cursorLine;
-        Input().KeyPress(c.key);
+        const int released = editor().cursorLine;
+        input.KeyPress(c.key);
         RunUpdate();
         const int step = c.key == KeyCode::kUp ? -1 : 1;
-        EXPECT_EQ(cursorLine, (released + step + 31) % 32 + 1) << c.key;
+        EXPECT_EQ(editor().cursorLine, (released + step + 31) % 32 + 1) << c.key;
         for (int pass = 2; pass <= 12; ++pass) RunUpdate();
-        EXPECT_EQ(cursorLine, (released + step + 31) % 32 + 1) << c.key;
-        Input().KeyRelease(c.key);
+        EXPECT_EQ(editor().cursorLine, (released + step + 31) % 32 + 1) << c.key;
+        input.KeyRelease(c.key);
     }
 }
 
 TEST_F(CursorKeys, PageKeysChangeThePositionAndShowItsPatternAtOnce) {
-    song.orderList = {};
-    song.orderList[3] = 2;
-    song.orderList[4] = 9;
-    song.orderList[255] = 5;
+    song().orderList = {};
+    song().orderList[3] = 2;
+    song().orderList[4] = 9;
+    song().orderList[255] = 5;
     struct PageCase {
         int start;
         int key;
@@ -248,32 +248,32 @@ TEST_F(CursorKeys, PageKeysChangeThePositionAndShowItsPatternAtOnce) {
         {255, KeyCode::kPageDown, 255, 5 * 32},  // the last position stays
     };
     for (const auto& c : cases) {
-        position = c.start;
+        transport().position = c.start;
         EnterEditing();
-        playRow = 0;
+        transport().playRow = 0;
         // The note typed in the same pass already goes into the new pattern.
         // (typed before the key: the key's own character would take this pass's place otherwise)
-        cursorLine = 1;
-        Input().TypedChar('m');
+        editor().cursorLine = 1;
+        input.TypedChar('m');
         Press(c.key);
         RunUpdate();
-        EXPECT_EQ(position, c.position) << c.start;
-        EXPECT_EQ(patternBase, c.patternBase) << c.start;
-        EXPECT_EQ(song.columns[0][c.patternBase], u'm') << c.start;
-        EXPECT_EQ(playRow, 0);
-        song.columns[0][c.patternBase] = u'.';
+        EXPECT_EQ(transport().position, c.position) << c.start;
+        EXPECT_EQ(transport().patternBase, c.patternBase) << c.start;
+        EXPECT_EQ(song().columns[0][c.patternBase], u'm') << c.start;
+        EXPECT_EQ(transport().playRow, 0);
+        song().columns[0][c.patternBase] = u'.';
         PressAndUpdate(KeyCode::kSpace);
     }
 }
 
 TEST_F(CursorKeys, HomeButtonGoesToPositionZeroWithoutChangingTheMode) {
     EnterEditing();
-    position = 6;
+    transport().position = 6;
     Click(580, 326);  // the "home" word of "play home"
     RunUpdate();
-    EXPECT_EQ(position, 0);
-    EXPECT_EQ(playRow, 0);
-    EXPECT_EQ(transportMode, TransportMode::Editing);
+    EXPECT_EQ(transport().position, 0);
+    EXPECT_EQ(transport().playRow, 0);
+    EXPECT_EQ(transport().mode, TransportMode::Editing);
 }
 
 TEST_F(CursorKeys, SaveAndLoadShowTheStatusOfTheCommand) {
@@ -283,7 +283,8 @@ TEST_F(CursorKeys, SaveAndLoadShowTheStatusOfTheCommand) {
         Point click;
         std::u16string status;
     };
-    // No requester is installed, so a load reads nothing; the song name is empty, so a save asks for one.
+    // The dialogs cancel every question, so a load reads nothing; the song name is empty, so a save asks for
+    // one.
     const std::vector<CommandCase> cases = {
         {"F11", KeyCode::F(11), {}, u"Enter a Name..."},
         {"save button", 0, {450, 450}, u"Enter a Name..."},
@@ -291,17 +292,17 @@ TEST_F(CursorKeys, SaveAndLoadShowTheStatusOfTheCommand) {
         {"load button", 0, {400, 450}, u"Loading Failed!"},
     };
     for (const auto& c : cases) {
-        SetUp();
-        position = 4;
+        RestartApp();
+        transport().position = 4;
         if (c.key != 0) {
             Press(c.key);
         } else {
             Click(static_cast<float>(c.click.x), static_cast<float>(c.click.y));
         }
         RunUpdate();
-        EXPECT_EQ(statusText, c.status) << c.name;
+        EXPECT_EQ(transport().statusText, c.status) << c.name;
         const bool load = c.status == u"Loading Failed!";
-        EXPECT_EQ(position, load ? 0 : 4) << c.name;
+        EXPECT_EQ(transport().position, load ? 0 : 4) << c.name;
     }
 }
 
@@ -310,15 +311,16 @@ TEST_F(CursorKeys, SaveAndLoadShowTheStatusOfTheCommand) {
 using OrderListKeys = EditorTest;
 
 TEST_F(OrderListKeys, InsertAddsAZeroEntryAndBackspaceRemovesTheEntry) {
-    song.orderList = {};
-    for (int i = 0; i < 4; ++i) song.orderList[i] = 5 + i;  // 5, 6, 7, 8, 0, …
-    position = 2;
+    song().orderList = {};
+    for (int i = 0; i < 4; ++i) song().orderList[i] = 5 + i;  // 5, 6, 7, 8, 0, …
+    transport().position = 2;
     PressAndUpdate(KeyCode::kInsert);
-    EXPECT_EQ(std::vector<int>(song.orderList.begin(), song.orderList.begin() + 6),
+    EXPECT_EQ(std::vector<int>(song().orderList.begin(), song().orderList.begin() + 6),
               (std::vector<int>{5, 6, 0, 7, 8, 0}));
-    position = 1;
+    transport().position = 1;
     PressAndUpdate(KeyCode::kBackspace);
-    EXPECT_EQ(std::vector<int>(song.orderList.begin(), song.orderList.begin() + 5), (std::vector<int>{5, 0, 7, 8, 0}));
+    EXPECT_EQ(std::vector<int>(song().orderList.begin(), song().orderList.begin() + 5),
+              (std::vector<int>{5, 0, 7, 8, 0}));
 }
 
 TEST_F(OrderListKeys, TheLastEntryDropsOffOnInsertAndBecomesZeroOnBackspace) {
@@ -334,42 +336,42 @@ TEST_F(OrderListKeys, TheLastEntryDropsOffOnInsertAndBecomesZeroOnBackspace) {
         {255, KeyCode::kBackspace, 4, 0},
     };
     for (const auto& c : cases) {
-        song.orderList = {};
-        song.orderList[253] = 3;
-        song.orderList[254] = 4;
-        song.orderList[255] = 9;
-        position = c.position;
+        song().orderList = {};
+        song().orderList[253] = 3;
+        song().orderList[254] = 4;
+        song().orderList[255] = 9;
+        transport().position = c.position;
         PressAndUpdate(c.key);
-        EXPECT_EQ(song.orderList[254], c.entry254) << c.position << " " << c.key;
-        EXPECT_EQ(song.orderList[255], c.entry255) << c.position << " " << c.key;
+        EXPECT_EQ(song().orderList[254], c.entry254) << c.position << " " << c.key;
+        EXPECT_EQ(song().orderList[255], c.entry255) << c.position << " " << c.key;
     }
 }
 
 TEST_F(OrderListKeys, OrderKeysAreOffWhileATextEntryIsActive) {
     const std::vector<std::pair<const char*, Point>> boxes = {{"song name", {100, 450}}, {"instrument", {400, 130}}};
     for (const auto& [name, box] : boxes) {
-        SetUp();
-        song.orderList[0] = 5;
-        song.orderList[1] = 6;
+        RestartApp();
+        song().orderList[0] = 5;
+        song().orderList[1] = 6;
         Click(static_cast<float>(box.x), static_cast<float>(box.y));
         RunUpdate();
-        songName = u"ab";
+        editor().songName = u"ab";
         PressAndUpdate(KeyCode::kInsert);
         PressAndUpdate(KeyCode::kBackspace);
-        EXPECT_EQ(song.orderList[0], 5) << name;
-        EXPECT_EQ(song.orderList[1], 6) << name;
+        EXPECT_EQ(song().orderList[0], 5) << name;
+        EXPECT_EQ(song().orderList[1], 6) << name;
         // The other editing keys keep working.
         PressAndUpdate(KeyCode::kTab);
         PressAndUpdate(KeyCode::kPageDown);
         PressAndUpdate(KeyCode::kDown);
-        EXPECT_EQ(cursorColumn, 3) << name;
-        EXPECT_EQ(position, 1) << name;
-        EXPECT_EQ(cursorLine, 2) << name;
+        EXPECT_EQ(editor().cursorColumn, 3) << name;
+        EXPECT_EQ(transport().position, 1) << name;
+        EXPECT_EQ(editor().cursorLine, 2) << name;
     }
 }
 
 TEST_F(OrderListKeys, InsertAndBackspaceTakeNoUndoSnapshot) {
     PressAndUpdate(KeyCode::kInsert);
     PressAndUpdate(KeyCode::kBackspace);
-    EXPECT_EQ(undoHistory.undoTop, 0);
+    EXPECT_EQ(undo().undoTop, 0);
 }

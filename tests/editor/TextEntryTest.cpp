@@ -14,7 +14,7 @@ protected:
         Click(400, 130);
         RunUpdate();
     }
-    static String& InstrumentName() { return song.instrumentNames[currentInstrument]; }
+    String& InstrumentName() { return song().instrumentNames[editor().currentInstrument]; }
 };
 
 TEST_F(TextEntry, TextCharactersAreExactlyTheFiftyOneOfTheSet) {
@@ -52,30 +52,30 @@ TEST_F(TextEntry, SongNameAppendsTextCharactersUpTo32) {
         {"a longer loaded name only shrinks", std::u16string(40, u'z'), {'a'}, std::u16string(40, u'z')},
     };
     for (const auto& c : cases) {
-        SetUp();
-        songName = c.start;
+        RestartApp();
+        editor().songName = c.start;
         ClickSongName();
         for (int ch : c.typed) TypeCode(ch);
-        EXPECT_EQ(songName, c.result) << c.name;
-        EXPECT_TRUE(songNameEntry) << c.name;
+        EXPECT_EQ(editor().songName, c.result) << c.name;
+        EXPECT_TRUE(editor().songNameEntry) << c.name;
     }
 }
 
 TEST_F(TextEntry, SongNameBackspaceAndDeleteRemoveOneCharacterAndEnterEnds) {
-    songName = std::u16string(32, u'a');
+    editor().songName = std::u16string(32, u'a');
     ClickSongName();
     PressAndUpdate(KeyCode::kBackspace);
-    EXPECT_EQ(songName.size(), 31u);
+    EXPECT_EQ(editor().songName.size(), 31u);
     PressAndUpdate(KeyCode::kDelete);
-    EXPECT_EQ(songName.size(), 30u);
-    songName = u"";
+    EXPECT_EQ(editor().songName.size(), 30u);
+    editor().songName = u"";
     PressAndUpdate(KeyCode::kBackspace);
-    EXPECT_EQ(songName, u"");
+    EXPECT_EQ(editor().songName, u"");
     TypeCode('x');
     PressAndUpdate(KeyCode::kEnter);
-    EXPECT_FALSE(songNameEntry);
+    EXPECT_FALSE(editor().songNameEntry);
     TypeCode('y');  // no longer typed into the name
-    EXPECT_EQ(songName, u"x");
+    EXPECT_EQ(editor().songName, u"x");
 }
 
 TEST_F(TextEntry, InstrumentNameIsPaddedTo21OnEnter) {
@@ -86,14 +86,14 @@ TEST_F(TextEntry, InstrumentNameIsPaddedTo21OnEnter) {
         {"capitals and colons refused", u"", {'L', 'e', ':', 'a', 'd'}, u"ead" + std::u16string(18, u' ')},
     };
     for (const auto& c : cases) {
-        SetUp();
-        currentInstrument = 3;
+        RestartApp();
+        editor().currentInstrument = 3;
         InstrumentName() = c.start;
         ClickInstrumentName();  // empties the name
         for (int ch : c.typed) TypeCode(ch);
         PressAndUpdate(KeyCode::kEnter);
         EXPECT_EQ(InstrumentName(), c.result) << c.name;
-        EXPECT_FALSE(instrumentNameEntry) << c.name;
+        EXPECT_FALSE(editor().instrumentNameEntry) << c.name;
     }
 }
 
@@ -108,12 +108,12 @@ TEST_F(TextEntry, InstrumentNameLoadedLongerThan21IsKeptOnEnter) {
 
 TEST_F(TextEntry, InstrumentNameBackspaceEmptiesItAtOnce) {
     for (int key : {KeyCode::kBackspace, KeyCode::kDelete}) {
-        SetUp();
+        RestartApp();
         ClickInstrumentName();
         Type(u"lead");
         PressAndUpdate(key);
         EXPECT_EQ(InstrumentName(), u"") << key;
-        EXPECT_TRUE(instrumentNameEntry) << key;
+        EXPECT_TRUE(editor().instrumentNameEntry) << key;
     }
 }
 
@@ -130,13 +130,13 @@ TEST_F(TextEntry, TypingFollowsTheCurrentInstrument) {
     Click(580, 150);  // instrument spinner +1
     RunUpdate();
     Type(u"cd");
-    EXPECT_EQ(song.instrumentNames[1], u"ab");
-    EXPECT_EQ(song.instrumentNames[2], u"cd");
+    EXPECT_EQ(song().instrumentNames[1], u"ab");
+    EXPECT_EQ(song().instrumentNames[2], u"cd");
 }
 
 TEST_F(TextEntry, StartingAnEntryWhileEditingForcesStandbyAndSilence) {
     for (bool songBox : {true, false}) {
-        SetUp();
+        RestartApp();
         EnterEditing();
         audio.state.fill(1);
         if (songBox) {
@@ -144,11 +144,11 @@ TEST_F(TextEntry, StartingAnEntryWhileEditingForcesStandbyAndSilence) {
         } else {
             ClickInstrumentName();
         }
-        EXPECT_EQ(transportMode, TransportMode::Standby) << songBox;
-        EXPECT_EQ(statusText, u"Editing...") << songBox;
+        EXPECT_EQ(transport().mode, TransportMode::Standby) << songBox;
+        EXPECT_EQ(transport().statusText, u"Editing...") << songBox;
         for (int channel = 1; channel <= 8; ++channel) EXPECT_EQ(audio.state[channel], 0) << channel;
         PressAndUpdate(KeyCode::kEnter);
-        EXPECT_EQ(transportMode, TransportMode::Standby) << songBox;
+        EXPECT_EQ(transport().mode, TransportMode::Standby) << songBox;
     }
 }
 
@@ -157,36 +157,36 @@ TEST_F(TextEntry, TypedTextNeverReachesThePattern) {
     ClickSongName();
     Type(u"yq");
     PressAndUpdate(KeyCode::kEnter);
-    EXPECT_EQ(songName, u"yq");
+    EXPECT_EQ(editor().songName, u"yq");
     EXPECT_EQ(Cell(ColumnKind::Note, 1, 0), u'.');
     EXPECT_EQ(Cell(ColumnKind::Note, 1, 1), u'.');
-    EXPECT_EQ(cursorLine, 1);
+    EXPECT_EQ(editor().cursorLine, 1);
 }
 
 TEST_F(TextEntry, BothEntriesActiveShareTheKeys) {
     ClickSongName();
     ClickInstrumentName();
-    Input().TypedChar('a');
-    Input().TypedChar('b');
+    input.TypedChar('a');
+    input.TypedChar('b');
     RunUpdate();
-    EXPECT_EQ(songName, u"a");
+    EXPECT_EQ(editor().songName, u"a");
     EXPECT_EQ(InstrumentName(), u"b");
     TypeCode('c');  // the song name takes the only character
-    EXPECT_EQ(songName, u"ac");
+    EXPECT_EQ(editor().songName, u"ac");
     EXPECT_EQ(InstrumentName(), u"b");
     PressAndUpdate(KeyCode::kBackspace);
-    EXPECT_EQ(songName, u"a");
+    EXPECT_EQ(editor().songName, u"a");
     EXPECT_EQ(InstrumentName(), u"");
     PressAndUpdate(KeyCode::kEnter);
-    EXPECT_FALSE(songNameEntry);
-    EXPECT_FALSE(instrumentNameEntry);
+    EXPECT_FALSE(editor().songNameEntry);
+    EXPECT_FALSE(editor().instrumentNameEntry);
 }
 
 TEST_F(TextEntry, SaveUsesTheNameTypedSoFar) {
     ClickSongName();
     Type(u"ab");
     PressAndUpdate(KeyCode::F(11));
-    EXPECT_TRUE(songNameEntry);
-    // A name was given, so the save asked for confirmation; with no requester installed that is a cancel.
-    EXPECT_EQ(statusText, u"Save Failed...");
+    EXPECT_TRUE(editor().songNameEntry);
+    // A name was given, so the save asked for confirmation; the default dialogs answer it with a cancel.
+    EXPECT_EQ(transport().statusText, u"Save Failed...");
 }

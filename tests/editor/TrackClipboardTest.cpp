@@ -1,15 +1,15 @@
 #include <vector>
 
+#include "app/core/EditorState.h"
 #include "app/core/Layout.h"
 #include "app/core/UndoHistory.h"
-#include "app/editor/EditorState.h"
 #include "tests/editor/EditorFixture.h"
 
 class TrackClipboardTest : public EditorTest {
 protected:
     // Channel 1 of pattern 0: a few rows with every column set, the first and last row included. The octave
     // "9" and the volume "F" are beyond what the editor writes, as a loaded song may hold them.
-    static void FillChannel1() {
+    void FillChannel1() {
         const struct {
             int row;
             char16_t note, volume, instrument, octave;
@@ -22,7 +22,7 @@ protected:
         }
     }
     // True when rows 0..31 of `channel` in `pattern` hold exactly channel 1's rows of pattern 0.
-    static bool HoldsChannel1Track(int channel, int pattern) {
+    bool HoldsChannel1Track(int channel, int pattern) {
         for (ColumnKind kind : {ColumnKind::Note, ColumnKind::Volume, ColumnKind::Instrument, ColumnKind::Octave}) {
             for (int row = 0; row < 32; ++row) {
                 if (Cell(kind, channel, row, pattern) != Cell(kind, 1, row, 0)) return false;
@@ -39,9 +39,9 @@ protected:
 
 TEST_F(TrackClipboardTest, PasteOnAnotherChannelAndPositionCopiesAllFourColumns) {
     FillChannel1();
-    song.orderList[1] = 5;
+    song().orderList[1] = 5;
     PressAndUpdate(KeyCode::F(9));  // copy channel 1 at position 0
-    cursorColumn = 6;               // channel 3's volume column
+    editor().cursorColumn = 6;      // channel 3's volume column
     PressAndUpdate(KeyCode::kPageDown);
     PressAndUpdate(KeyCode::F(10));
     EXPECT_TRUE(HoldsChannel1Track(3, 5));
@@ -50,18 +50,18 @@ TEST_F(TrackClipboardTest, PasteOnAnotherChannelAndPositionCopiesAllFourColumns)
     EXPECT_EQ(Cell(ColumnKind::Note, 3, 31, 4), u'.');
     EXPECT_EQ(Cell(ColumnKind::Note, 2, 0, 5), u'.');
     EXPECT_EQ(Cell(ColumnKind::Note, 3, 0, 0), u'.');
-    EXPECT_EQ(undoHistory.undoTop, 0);  // paste takes no snapshot
+    EXPECT_EQ(undo().undoTop, 0);  // paste takes no snapshot
 }
 
 TEST_F(TrackClipboardTest, ButtonsCopyAndPasteLikeTheirKeys) {
     // Either word of "copytrack" and of "pastetrck".
     const std::vector<std::pair<Point, Point>> buttons = {{{520, 365}, {520, 385}}, {{580, 365}, {580, 385}}};
     for (const auto& [copy, paste] : buttons) {
-        SetUp();
+        RestartApp();
         FillChannel1();
         Click(static_cast<float>(copy.x), static_cast<float>(copy.y));
         RunUpdate();
-        cursorColumn = 8;
+        editor().cursorColumn = 8;
         Click(static_cast<float>(paste.x), static_cast<float>(paste.y));
         RunUpdate();
         EXPECT_TRUE(HoldsChannel1Track(4, 0)) << copy.x;
@@ -71,57 +71,57 @@ TEST_F(TrackClipboardTest, ButtonsCopyAndPasteLikeTheirKeys) {
 TEST_F(TrackClipboardTest, NoteAndVolumeColumnOfAChannelCopyTheSameTrack) {
     SetCell(ColumnKind::Note, 2, 3, u'e');
     SetCell(ColumnKind::Volume, 2, 7, u'4');
-    cursorColumn = 4;
+    editor().cursorColumn = 4;
     PressAndUpdate(KeyCode::F(9));
-    const TrackClipboard fromVolumeColumn = trackClipboard;
-    cursorColumn = 3;
+    const TrackClipboard fromVolumeColumn = editor().clipboard;
+    editor().cursorColumn = 3;
     PressAndUpdate(KeyCode::F(9));
-    EXPECT_EQ(trackClipboard.clipNote, fromVolumeColumn.clipNote);
-    EXPECT_EQ(trackClipboard.clipVolume, fromVolumeColumn.clipVolume);
-    EXPECT_EQ(trackClipboard.clipNote.size(), 32u);
-    EXPECT_EQ(trackClipboard.clipNote[3], u'e');
-    EXPECT_EQ(trackClipboard.clipVolume[7], u'4');
+    EXPECT_EQ(editor().clipboard.clipNote, fromVolumeColumn.clipNote);
+    EXPECT_EQ(editor().clipboard.clipVolume, fromVolumeColumn.clipVolume);
+    EXPECT_EQ(editor().clipboard.clipNote.size(), 32u);
+    EXPECT_EQ(editor().clipboard.clipNote[3], u'e');
+    EXPECT_EQ(editor().clipboard.clipVolume[7], u'4');
 }
 
 TEST_F(TrackClipboardTest, PastingTwiceGivesTheSameAsOnce) {
     FillChannel1();
     PressAndUpdate(KeyCode::F(9));
-    cursorColumn = 3;
+    editor().cursorColumn = 3;
     PressAndUpdate(KeyCode::F(10));
-    const TrackColumns once = song.columns;
+    const TrackColumns once = song().columns;
     PressAndUpdate(KeyCode::F(10));
-    EXPECT_TRUE(song.columns == once);
+    EXPECT_TRUE(song().columns == once);
     EXPECT_TRUE(HoldsChannel1Track(2, 0));
 }
 
 TEST_F(TrackClipboardTest, PasteOverwritesEveryCellOfTheTrack) {
     // An empty track copied over a full one empties it: there is no merge.
-    cursorColumn = 3;
+    editor().cursorColumn = 3;
     PressAndUpdate(KeyCode::F(9));
     FillChannel1();
-    cursorColumn = 1;
+    editor().cursorColumn = 1;
     PressAndUpdate(KeyCode::F(10));
-    EXPECT_TRUE(song.columns == EmptyColumns());
+    EXPECT_TRUE(song().columns == EmptyColumns());
 }
 
 TEST_F(TrackClipboardTest, CopyAndPasteInOnePassWriteBackTheCopy) {
     FillChannel1();
-    const TrackColumns before = song.columns;
+    const TrackColumns before = song().columns;
     Press(KeyCode::F(9));
     Press(KeyCode::F(10));
     RunUpdate();
-    EXPECT_TRUE(song.columns == before);
-    EXPECT_EQ(trackClipboard.clipNote[0], u'q');
+    EXPECT_TRUE(song().columns == before);
+    EXPECT_EQ(editor().clipboard.clipNote[0], u'q');
 }
 
 TEST_F(TrackClipboardTest, PasteBeforeAnyCopyChangesNothing) {
     FillChannel1();
-    const TrackColumns before = song.columns;
+    const TrackColumns before = song().columns;
     for (int column : {1, 3, 8}) {
-        cursorColumn = column;
+        editor().cursorColumn = column;
         PressAndUpdate(KeyCode::F(10));
     }
-    EXPECT_TRUE(song.columns == before);
+    EXPECT_TRUE(song().columns == before);
 }
 
 TEST_F(TrackClipboardTest, ClipboardSurvivesUndo) {
@@ -129,7 +129,7 @@ TEST_F(TrackClipboardTest, ClipboardSurvivesUndo) {
     PressAndUpdate(KeyCode::F(9));
     Click(580, 345);  // undo
     RunUpdate();
-    cursorColumn = 5;
+    editor().cursorColumn = 5;
     PressAndUpdate(KeyCode::F(10));
     EXPECT_EQ(Cell(ColumnKind::Note, 3, 0), u'q');
     EXPECT_EQ(Cell(ColumnKind::Octave, 3, 5), u'9');
@@ -160,7 +160,7 @@ TEST_F(UndoCapture, EachUndoRemovesTheLatestNote) {
     EXPECT_EQ(Cell(ColumnKind::Note, 1, 1), u'.');
     Undo();
     Undo();  // the start state stays
-    EXPECT_TRUE(song.columns == EmptyColumns());
+    EXPECT_TRUE(song().columns == EmptyColumns());
 }
 
 // Each sequence starts in Editing on line 1 of column 1, ends with one undo, and checks the whole song.
@@ -181,7 +181,7 @@ TEST_F(UndoCapture, UndoRemovesTheLatestNoteWithEverythingChangedSinceTheOneBefo
          {{0, u'q'}}},
     };
     for (const auto& c : cases) {
-        SetUp();
+        RestartApp();
         EnterEditing();
         for (int step : c.steps) {
             if (step >= kKey) {
@@ -198,7 +198,7 @@ TEST_F(UndoCapture, UndoRemovesTheLatestNoteWithEverythingChangedSinceTheOneBefo
             expected[ColumnIndex(ColumnKind::Instrument, 1)][row] = u'1';
             expected[ColumnIndex(ColumnKind::Octave, 1)][row] = u'2';
         }
-        EXPECT_TRUE(song.columns == expected) << c.name;
+        EXPECT_TRUE(song().columns == expected) << c.name;
     }
 }
 
@@ -206,9 +206,9 @@ TEST_F(UndoCapture, OrderListAndNamesAreLeftAloneByUndo) {
     EnterEditing();
     TypeCode('q');
     PressAndUpdate(KeyCode::kInsert);
-    song.orderList[0] = 3;
-    song.instrumentNames[1] = u"lead";
+    song().orderList[0] = 3;
+    song().instrumentNames[1] = u"lead";
     Undo();
-    EXPECT_EQ(song.orderList[0], 3);
-    EXPECT_EQ(song.instrumentNames[1], u"lead");
+    EXPECT_EQ(song().orderList[0], 3);
+    EXPECT_EQ(song().instrumentNames[1], u"lead");
 }

@@ -6,8 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "app/core/SharedState.h"
-#include "app/core/SongModel.h"
+#include "app/core/Song.h"
 #include "app/engine/Sequencer.h"
 #include "app/engine/VoiceSynth.h"
 #include "app/engine/WaveSet.h"
@@ -34,35 +33,35 @@ class EngineTest : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
-        SetAudioDevice(&audio);
         RunCreate();
         audio.calls.clear();
     }
-    void TearDown() override {
-        SetAudioDevice(nullptr);
-        waveSet = {};
-        ResetVoices();
-        AppTest::TearDown();
+    AudioDevice& TestAudio() override { return audio; }
+
+    // The next case of a table starts as a test of its own would: a fresh tracker, set up again.
+    void StartCase() {
+        ResetApp();
+        SetUp();
     }
 
     // Writes one row of one channel: note character, volume, instrument and octave digits.
-    static void PutRow(int channel, int row, char16_t note, char16_t volume = u'0', char16_t instrument = u'0',
-                       char16_t octave = u'0', int pattern = 0) {
+    void PutRow(int channel, int row, char16_t note, char16_t volume = u'0', char16_t instrument = u'0',
+                char16_t octave = u'0', int pattern = 0) {
         int cell = CellIndex(pattern, row);
-        Column(ColumnKind::Note, channel)[cell] = note;
-        Column(ColumnKind::Volume, channel)[cell] = volume;
-        Column(ColumnKind::Instrument, channel)[cell] = instrument;
-        Column(ColumnKind::Octave, channel)[cell] = octave;
+        Column(song(), ColumnKind::Note, channel)[cell] = note;
+        Column(song(), ColumnKind::Volume, channel)[cell] = volume;
+        Column(song(), ColumnKind::Instrument, channel)[cell] = instrument;
+        Column(song(), ColumnKind::Octave, channel)[cell] = octave;
     }
-    static void SetInstrument(int number, const TestInstrument& i) {
-        InstrumentValue(number, InstrumentField::WAV) = i.wav;
-        InstrumentValue(number, InstrumentField::PWM) = i.pwm;
-        InstrumentValue(number, InstrumentField::E2P) = i.e2p;
-        InstrumentValue(number, InstrumentField::SWPAMT) = i.swp * 16 + i.amt;
-        InstrumentValue(number, InstrumentField::ENV) = i.env;
-        InstrumentValue(number, InstrumentField::SPD) = i.spd;
-        InstrumentValue(number, InstrumentField::ARP1) = i.arp1;
-        InstrumentValue(number, InstrumentField::ARP2) = i.arp2;
+    void SetInstrument(int number, const TestInstrument& i) {
+        InstrumentValue(song(), number, InstrumentField::WAV) = i.wav;
+        InstrumentValue(song(), number, InstrumentField::PWM) = i.pwm;
+        InstrumentValue(song(), number, InstrumentField::E2P) = i.e2p;
+        InstrumentValue(song(), number, InstrumentField::SWPAMT) = i.swp * 16 + i.amt;
+        InstrumentValue(song(), number, InstrumentField::ENV) = i.env;
+        InstrumentValue(song(), number, InstrumentField::SPD) = i.spd;
+        InstrumentValue(song(), number, InstrumentField::ARP1) = i.arp1;
+        InstrumentValue(song(), number, InstrumentField::ARP2) = i.arp2;
     }
 
     // F1 (play from the start) in an Update of its own: Update 0 of the playback. Unless asked for the
@@ -70,9 +69,9 @@ protected:
     void StartPlaying(bool withLeadIn = false) {
         Hit(KeyCode::F(1));
         RunUpdate();
-        ASSERT_EQ(transportMode, TransportMode::Playing);
+        ASSERT_EQ(transport().mode, TransportMode::Playing);
         if (!withLeadIn) {
-            for (int u = 0; u < song.speed; ++u) RunUpdate();
+            for (int u = 0; u < song().speed; ++u) RunUpdate();
         }
         audio.calls.clear();
     }

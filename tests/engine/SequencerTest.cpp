@@ -30,17 +30,16 @@ TEST_F(Sequencer, ReadsTheFirstRowAfterSpeedTicksAndEachRowSpeedTicksLater) {
     };
     const Case cases[] = {{1, {2, 3, 4}}, {4, {5, 9, 13}}, {16, {17, 33, 49}}};
     for (const auto& c : cases) {
-        SetUp();
-        song.speed = c.speed;
+        StartCase();
+        song().speed = c.speed;
         for (int row = 0; row < 3; ++row) PutRow(1, row, u'y', u'8', u'1', u'2');
         StartPlaying(true);
         EXPECT_EQ(UpdatesThatStartChannelOne(4 * c.speed), c.updates) << "speed " << c.speed;
-        TearDown();
     }
 }
 
 TEST_F(Sequencer, NoteRowTriggersItsVoiceThenSetsAllVolumesThenAllRates) {
-    song.speed = 1;
+    song().speed = 1;
     SetInstrument(1, {.wav = 4, .env = 1});
     PutRow(1, 0, u'y', u'8', u'1', u'2');
     StartPlaying();
@@ -59,7 +58,7 @@ TEST_F(Sequencer, NoteRowTriggersItsVoiceThenSetsAllVolumesThenAllRates) {
         EXPECT_EQ(calls[i].channel, expected[i].channel) << "call " << i;
         EXPECT_NEAR(calls[i].value, expected[i].value, 1e-6) << "call " << i;
     }
-    EXPECT_EQ(audio.pathPlayingOn(1), u"kelvaron://data/tri_64.wav");
+    EXPECT_EQ(audio.PathPlayingOn(1), u"kelvaron://data/tri_64.wav");
 }
 
 TEST_F(Sequencer, PatternBreakOnAnyChannelEndsThePatternAfterItsRow) {
@@ -69,30 +68,29 @@ TEST_F(Sequencer, PatternBreakOnAnyChannelEndsThePatternAfterItsRow) {
     };
     const Case cases[] = {{1, 0}, {2, 5}, {3, 31}, {4, 0}, {4, 17}};
     for (const auto& c : cases) {
-        SetUp();
-        song.speed = 1;
-        song.songLengthRows = 2 * kRowsPerPattern;
-        song.orderList[1] = 7;
+        StartCase();
+        song().speed = 1;
+        song().songLengthRows = 2 * kRowsPerPattern;
+        song().orderList[1] = 7;
         PutRow(c.channel, c.row, u'-');
         PutRow(1, 0, u'q', u'8', u'1', u'2', 7);
         StartPlaying();
         for (int u = 0; u <= c.row; ++u) Tick();
-        EXPECT_EQ(position, 1) << "channel " << c.channel << " row " << c.row;
-        EXPECT_EQ(playRow, 0) << "channel " << c.channel << " row " << c.row;
+        EXPECT_EQ(transport().position, 1) << "channel " << c.channel << " row " << c.row;
+        EXPECT_EQ(transport().playRow, 0) << "channel " << c.channel << " row " << c.row;
         EXPECT_TRUE(Played(Tick(), 1)) << "pattern 7 starts at once";
         EXPECT_FLOAT_EQ(audio.rate[1], RateOf(12));
-        TearDown();
     }
 }
 
 TEST_F(Sequencer, SongOfLengthOneRepeatsItsPatternForever) {
-    song.speed = 1;
-    song.orderList[0] = 3;
+    song().speed = 1;
+    song().orderList[0] = 3;
     PutRow(1, 0, u'y', u'8', u'1', u'2', 3);
     StartPlaying(true);
     EXPECT_EQ(UpdatesThatStartChannelOne(3 * 32 + 1), (std::vector<int>{2, 34, 66}));
-    EXPECT_EQ(position, 0);
-    EXPECT_EQ(playRow, 0);
+    EXPECT_EQ(transport().position, 0);
+    EXPECT_EQ(transport().playRow, 0);
 }
 
 TEST_F(Sequencer, PositionWrapsAtTheSongLengthAndNeverLeavesTheOrderList) {
@@ -107,17 +105,16 @@ TEST_F(Sequencer, PositionWrapsAtTheSongLengthAndNeverLeavesTheOrderList) {
         {255, 2, 0},             // ... but wraps after the last order entry
     };
     for (const auto& c : cases) {
-        SetUp();
-        song.speed = 1;
-        song.songLengthRows = c.lengthPositions * kRowsPerPattern;
-        position = c.start;
+        StartCase();
+        song().speed = 1;
+        song().songLengthRows = c.lengthPositions * kRowsPerPattern;
+        transport().position = c.start;
         Hit(KeyCode::F(2));
         RunUpdate();
         Tick();  // the lead-in to the first row
         for (int u = 0; u < kRowsPerPattern; ++u) Tick();
-        EXPECT_EQ(position, c.after) << "from " << c.start << " with length " << c.lengthPositions;
-        EXPECT_EQ(playRow, 0);
-        TearDown();
+        EXPECT_EQ(transport().position, c.after) << "from " << c.start << " with length " << c.lengthPositions;
+        EXPECT_EQ(transport().playRow, 0);
     }
 }
 
@@ -132,20 +129,19 @@ TEST_F(Sequencer, NotesFromNumberFortyFourUpRetuneWithoutRestarting) {
     };
     const Case cases[] = {{u'b', u'5', 43, true}, {u'h', u'5', 44, false}, {u'p', u'9', 112, false}};
     for (const auto& c : cases) {
-        SetUp();
-        song.speed = 1;
+        StartCase();
+        song().speed = 1;
         PutRow(1, 0, c.note, u'8', u'1', c.octave);
         StartPlaying();
         auto calls = Tick();
         EXPECT_EQ(Played(calls, 1), c.restarts) << "n = " << c.n;
         EXPECT_EQ(Stopped(calls, 1), c.restarts) << "n = " << c.n;
         EXPECT_FLOAT_EQ(audio.rate[1], RateOf(c.n)) << "n = " << c.n;
-        TearDown();
     }
 }
 
 TEST_F(Sequencer, NoteOffStopsBothChannelsUntilTheNextNoteWithAVolumeDigit) {
-    song.speed = 1;
+    song().speed = 1;
     SetInstrument(1, {.wav = 1});
     PutRow(1, 0, u'y', u'8', u'1', u'2');
     PutRow(1, 1, u'<');
@@ -168,13 +164,13 @@ TEST_F(Sequencer, NoteOffStopsBothChannelsUntilTheNextNoteWithAVolumeDigit) {
 
     auto row3 = Tick();
     EXPECT_TRUE(Played(row3, 1) && Played(row3, 5));
-    EXPECT_EQ(audio.pathPlayingOn(1), u"kelvaron://data/ramp_b_64.wav");
-    EXPECT_EQ(audio.pathPlayingOn(5), u"kelvaron://data/saw_64.wav");
+    EXPECT_EQ(audio.PathPlayingOn(1), u"kelvaron://data/ramp_b_64.wav");
+    EXPECT_EQ(audio.PathPlayingOn(5), u"kelvaron://data/saw_64.wav");
 }
 
 TEST_F(Sequencer, SwitchedOffChannelGetsLevelZeroFromItsNextVolumeDigit) {
-    song.speed = 1;
-    channelEnable[1] = 0.0f;
+    song().speed = 1;
+    player().channelOn[1] = false;
     PutRow(2, 0, u'y', u'8', u'1', u'2');
     PutRow(2, 1, u'+', u'8');
     StartPlaying();
@@ -187,7 +183,7 @@ TEST_F(Sequencer, SwitchedOffChannelGetsLevelZeroFromItsNextVolumeDigit) {
 }
 
 TEST_F(Sequencer, NoteWithInstrumentZeroAndNoEarlierInstrumentIsSilent) {
-    song.speed = 1;
+    song().speed = 1;
     PutRow(3, 0, u'y', u'8', u'0', u'2');
     StartPlaying();
     auto calls = Tick();
@@ -197,21 +193,21 @@ TEST_F(Sequencer, NoteWithInstrumentZeroAndNoEarlierInstrumentIsSilent) {
 }
 
 TEST_F(Sequencer, VoicesCarryTheirStateIntoTheNextPlayback) {
-    song.speed = 1;
-    song.songLengthRows = 2 * kRowsPerPattern;
-    song.orderList[1] = 1;
+    song().speed = 1;
+    song().songLengthRows = 2 * kRowsPerPattern;
+    song().orderList[1] = 1;
     PutRow(1, 0, u'y', u'8', u'1', u'2');
     PutRow(1, 0, u'q', u'0', u'0', u'0', 1);  // no volume digit, no instrument
     StartPlaying();
     EXPECT_TRUE(Played(Tick(), 1));
     Hit(KeyCode::F(2));  // stop: every channel stopped
     RunUpdate();
-    ASSERT_EQ(transportMode, TransportMode::Standby);
+    ASSERT_EQ(transport().mode, TransportMode::Standby);
     EXPECT_EQ(audio.state[1], 0);
 
     // Play again from position 1: its note has no volume digit, so the voice stays silent, keeping the
     // instrument, octave and level of the earlier playback.
-    position = 1;
+    transport().position = 1;
     Hit(KeyCode::F(2));
     RunUpdate();
     Tick();  // the lead-in to the first row

@@ -27,8 +27,8 @@ public:
 
 TEST_F(EngineTest, PlayerTickAllocatesNothing) {
     QuietAudio quiet;
-    SetAudioDevice(&quiet);
-    LoadWaveSet();
+    Tracker& t = state();
+    LoadWaveSet(t.waves, quiet);
     for (int i = 1; i <= 7; ++i)
         SetInstrument(i, {.wav = i, .pwm = 8, .e2p = 1, .swp = 2, .amt = 15, .spd = 1, .arp1 = 3, .arp2 = 7});
     const char16_t notes[] = u"yq<+#-.p";
@@ -37,14 +37,14 @@ TEST_F(EngineTest, PlayerTickAllocatesNothing) {
             PutRow(channel, row, notes[(row + channel) % 8], u'8', static_cast<char16_t>(u'1' + channel), u'2');
         }
     }
-    song.speed = 1;
-    song.songLengthRows = 3 * kRowsPerPattern;
-    transportMode = TransportMode::Playing;
+    song().speed = 1;
+    song().songLengthRows = 3 * kRowsPerPattern;
+    transport().mode = TransportMode::Playing;
 
     long allocations = 0;
     {
         AllocationCounter counter;
-        for (int t = 0; t < 200; ++t) PlayerTick();
+        for (int i = 0; i < 200; ++i) PlayerTick(t.player, t.transport, t.song, t.waves, quiet);
         allocations = counter.count();
     }
     EXPECT_EQ(allocations, 0);

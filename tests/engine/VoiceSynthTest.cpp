@@ -10,7 +10,7 @@ protected:
     // Voice 1 plays "y" at octave 2 with volume 8 and instrument 1 on row 0; one row per Update.
     void PlayOneNote(const TestInstrument& instrument) {
         SetInstrument(1, instrument);
-        song.speed = 1;
+        song().speed = 1;
         PutRow(1, 0, u'y', u'8', u'1', u'2');
         StartPlaying();
     }
@@ -21,8 +21,8 @@ TEST_F(VoiceSynth, EnvelopeOneFadesAFullLevelNoteOutOverTenTicks) {
     auto gains = GainsOver(1, 12);
     ExpectFloatsNear(gains, {0.9f, 0.8f, 0.7f, 0.6f, 0.5f, 0.4f, 0.3f, 0.2f, 0.1f, 0.0f, 0.0f, 0.0f}, "gain");
     EXPECT_EQ(audio.gain[5], audio.gain[1]) << "both channels of a voice get the same volume";
-    EXPECT_EQ(audio.pathPlayingOn(1), u"kelvaron://data/tri_64.wav");
-    EXPECT_EQ(audio.pathPlayingOn(5), u"") << "WAV 4 has no companion wave";
+    EXPECT_EQ(audio.PathPlayingOn(1), u"kelvaron://data/tri_64.wav");
+    EXPECT_EQ(audio.PathPlayingOn(5), u"") << "WAV 4 has no companion wave";
 }
 
 // Rates of the main and companion channels on the ticks after the note, worked out from the rules:
@@ -56,7 +56,7 @@ TEST_F(VoiceSynth, InstrumentEffectsShapeBothRatesTickByTick) {
         {"E2P 3 lowers the pitch with the envelope", {.e2p = 3, .env = 10}, e2p, e2p},
     };
     for (const auto& c : cases) {
-        SetUp();
+        StartCase();
         PlayOneNote(c.instrument);
         std::vector<float> main, companion;
         for (int t = 0; t < 8; ++t) {
@@ -66,7 +66,6 @@ TEST_F(VoiceSynth, InstrumentEffectsShapeBothRatesTickByTick) {
         }
         ExpectFloatsNear(main, c.main, c.name);
         ExpectFloatsNear(companion, c.companion, c.name);
-        TearDown();
     }
 }
 
@@ -79,7 +78,7 @@ TEST_F(VoiceSynth, SlidesMoveBothRatesDuringTheirRowAndHoldUntilTheNextNote) {
     };
     const Case cases[] = {{u'+', -0.02f}, {u'#', 0.02f}};
     for (const auto& c : cases) {
-        SetUp();
+        StartCase();
         SetInstrument(1, {});
         PutRow(1, 0, u'y', u'8', u'1', u'2');
         PutRow(1, 1, c.command, u'4');
@@ -98,13 +97,12 @@ TEST_F(VoiceSynth, SlidesMoveBothRatesDuringTheirRowAndHoldUntilTheNextNote) {
         }
         ExpectFloatsNear(main, expected, "main");
         ExpectFloatsNear(companion, expected, "companion");
-        TearDown();
     }
 }
 
 TEST_F(VoiceSynth, TriggerVoiceStopsRetunesOrRestartsAVoice) {
-    const Sound* tri = waveSet.triWave.get();
-    const Sound* saw = waveSet.sawWave.get();
+    const Sound* tri = state().waves.triWave.get();
+    const Sound* saw = state().waves.sawWave.get();
     struct Case {
         const char* name;
         int n, channel, restart, octave;
@@ -161,7 +159,7 @@ TEST_F(VoiceSynth, TriggerVoiceStopsRetunesOrRestartsAVoice) {
     };
     for (const auto& c : cases) {
         audio.calls.clear();
-        TriggerVoice(tri, c.n, c.channel, c.looping, c.waveB, c.detune, c.restart, c.pitchOffset, c.octave);
+        TriggerVoice(audio, tri, c.n, c.channel, c.looping, c.waveB, c.detune, c.restart, c.pitchOffset, c.octave);
         ASSERT_EQ(audio.calls.size(), c.expected.size()) << c.name;
         for (size_t i = 0; i < c.expected.size(); ++i) {
             EXPECT_EQ(audio.calls[i].operation, c.expected[i].operation) << c.name << ", call " << i;

@@ -26,12 +26,24 @@ String PathOf(const Sound* sound) {
 
 }  // namespace
 
-using WaveSetTest = EngineTest;
+// The tracker plays through `audio`, or through `log` once a test switches to it.
+class WaveSetTest : public EngineTest {
+protected:
+    AudioDevice& TestAudio() override { return useLog ? static_cast<AudioDevice&>(log) : audio; }
+
+    // A fresh tracker made and created with `log` as its audio device.
+    void CreateWithLog() {
+        ResetApp();
+        useLog = true;
+        RunCreate();
+    }
+
+    LoadLog log;
+    bool useLog = false;
+};
 
 TEST_F(WaveSetTest, CreateLoadsTheSevenWavesInTheirOrder) {
-    LoadLog log;
-    SetAudioDevice(&log);
-    LoadWaveSet();
+    LoadWaveSet(state().waves, log);
     const std::vector<String> expected = {u"kelvaron://data/ramp_64.wav",   u"kelvaron://data/ramp_b_64.wav",
                                           u"kelvaron://data/ramp_c_64.wav", u"kelvaron://data/saw_64.wav",
                                           u"kelvaron://data/fx2b.wav",      u"kelvaron://data/tri_64.wav",
@@ -56,29 +68,27 @@ TEST_F(WaveSetTest, WavValuesSelectTheirWavePairs) {
     };
     for (const auto& c : cases) {
         const Sound* a = nullptr;
-        const Sound* b = waveSet.rampWave.get();
-        ASSERT_TRUE(WavePairOf(c.wav, a, b)) << c.wav;
+        const Sound* b = state().waves.rampWave.get();
+        ASSERT_TRUE(WavePairOf(state().waves, c.wav, a, b)) << c.wav;
         EXPECT_EQ(PathOf(a), u"kelvaron://data/" + String(c.main)) << c.wav;
         EXPECT_EQ(PathOf(b), *c.companion ? u"kelvaron://data/" + String(c.companion) : String()) << c.wav;
     }
     for (int wav : {0, 8, -1, 255}) {
-        const Sound* a = waveSet.triWave.get();
-        const Sound* b = waveSet.sawWave.get();
-        EXPECT_FALSE(WavePairOf(wav, a, b)) << wav;
-        EXPECT_EQ(a, waveSet.triWave.get()) << "WAV " << wav << " leaves the waves unchanged";
-        EXPECT_EQ(b, waveSet.sawWave.get()) << wav;
+        const Sound* a = state().waves.triWave.get();
+        const Sound* b = state().waves.sawWave.get();
+        EXPECT_FALSE(WavePairOf(state().waves, wav, a, b)) << wav;
+        EXPECT_EQ(a, state().waves.triWave.get()) << "WAV " << wav << " leaves the waves unchanged";
+        EXPECT_EQ(b, state().waves.sawWave.get()) << wav;
     }
 }
 
 TEST_F(WaveSetTest, MissingSawLeavesOnlyTheCompanionChannelsSilent) {
-    LoadLog log;
     log.missing = {u"kelvaron://data/saw_64.wav"};
-    SetAudioDevice(&log);
-    LoadWaveSet();
-    EXPECT_EQ(waveSet.sawWave, nullptr);
+    CreateWithLog();
+    EXPECT_EQ(state().waves.sawWave, nullptr);
     SetInstrument(1, {.wav = 1});
     SetInstrument(2, {.wav = 4});
-    song.speed = 1;
+    song().speed = 1;
     PutRow(1, 0, u'y', u'8', u'1', u'2');
     PutRow(2, 0, u'y', u'8', u'2', u'2');
     Hit(KeyCode::F(1));
@@ -86,14 +96,14 @@ TEST_F(WaveSetTest, MissingSawLeavesOnlyTheCompanionChannelsSilent) {
     RunUpdate();  // the lead-in to the first row
     log.calls.clear();
     RunUpdate();
-    EXPECT_EQ(log.pathPlayingOn(1), u"kelvaron://data/ramp_b_64.wav");
-    EXPECT_EQ(log.pathPlayingOn(5), u"");
-    EXPECT_EQ(log.pathPlayingOn(2), u"kelvaron://data/tri_64.wav");
-    EXPECT_EQ(log.callsOf("play").size(), 2u);
+    EXPECT_EQ(log.PathPlayingOn(1), u"kelvaron://data/ramp_b_64.wav");
+    EXPECT_EQ(log.PathPlayingOn(5), u"");
+    EXPECT_EQ(log.PathPlayingOn(2), u"kelvaron://data/tri_64.wav");
+    EXPECT_EQ(log.CallsOf("play").size(), 2u);
 }
 
 TEST_F(WaveSetTest, StopAllVoicesStopsTheEightChannels) {
-    StopAllVoices();
+    StopAllVoices(audio);
     const std::vector<RecordingAudio::Call> expected = {{"stop", 1, 0}, {"stop", 2, 0}, {"stop", 3, 0}, {"stop", 4, 0},
                                                         {"stop", 6, 0}, {"stop", 5, 0}, {"stop", 8, 0}, {"stop", 7, 0}};
     EXPECT_EQ(audio.calls, expected);

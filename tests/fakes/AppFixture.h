@@ -1,40 +1,72 @@
-// Base fixture of application tests: every module's start values, an empty input state, and helpers that
-// script input into the next Update.
+// Base fixture of application tests: a whole tracker with fakes for every device, an empty input state, and
+// helpers that script input into the next Update.
+//
+// The devices default to the ones that do nothing (no sound, no images, every question cancelled); a fixture
+// picks others by overriding TestAudio, TestGraphics or TestDialogs. The tracker is made at its first use,
+// so a fixture may set up its devices first.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include "app/core/SoundEngine.h"
-#include "platform/InputDevice.h"
+#include <memory>
+
+#include "app/TrackerApp.h"
+#include "platform/App.h"
+#include "platform/Dialogs.h"
+#include "platform/InputState.h"
+#include "tests/fakes/RecordingGraphics.h"
 
 class AppTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ResetApplicationState();
-        Input().reset();
+    void TearDown() override { ResetApp(); }
+
+    virtual AudioDevice& TestAudio() { return noAudio_; }
+    virtual GraphicsDevice& TestGraphics() { return noImages_; }
+    virtual Dialogs& TestDialogs() { return noDialogs_; }
+
+    // The application, made with the fixture's devices at its first use.
+    TrackerApp& app() {
+        if (!app_)
+            app_ = std::make_unique<TrackerApp>(Devices{TestGraphics(), TestAudio(), input, TestDialogs(), host});
+        return *app_;
     }
-    void TearDown() override { Input().reset(); }
+    // Drops the application; the next use makes a new one at its start values with an empty input state.
+    void ResetApp() {
+        app_.reset();
+        input.Reset();
+    }
+
+    Tracker& state() { return app().State(); }
+    Song& song() { return state().song; }
+    Transport& transport() { return state().transport; }
+    EditorState& editor() { return state().editor; }
+    Player& player() { return state().player; }
+    UndoHistory& undo() { return state().undo; }
 
     // A key press and release before the next Update.
-    static void Hit(int code) {
-        Input().KeyPress(code);
-        Input().KeyRelease(code);
+    void Hit(int code) {
+        input.KeyPress(code);
+        input.KeyRelease(code);
     }
     // A left click at (x, y) before the next Update.
-    static void Click(float x, float y) {
-        Input().PointerMoved(x, y);
+    void Click(float x, float y) {
+        input.PointerMoved(x, y);
         Hit(KeyCode::kLeftButton);
     }
     // One Update as the host runs it: the application's Update, then the end-of-Update reset.
     void RunUpdate() {
-        engine_.Update();
-        Input().EndUpdate();
+        app().Update();
+        input.EndUpdate();
     }
-    // Loads what Create loads with no devices installed, then sets the start values Create sets.
-    void RunCreate() { engine_.Create(); }
+    // Create, as the host runs it once the window and the devices are ready.
+    void RunCreate() { app().Create(); }
 
-    TrackerApp& engine() { return engine_; }
+    InputState input;
+    NoHost host;
 
 private:
-    TrackerApp engine_;
+    NullAudioDevice noAudio_;
+    RecordingGraphics noImages_;  // knows no image: every load fails, as without a device
+    NoDialogs noDialogs_;
+    std::unique_ptr<TrackerApp> app_;
 };

@@ -27,11 +27,14 @@ public:
     std::vector<Call> calls;
     std::array<float, kAudioChannelCount> gain{};
     std::array<float, kAudioChannelCount> rate{};
-    std::array<int, kAudioChannelCount> state{};                 // 0 stopped, 1 playing, 2 paused
-    std::array<const AudioSample*, kAudioChannelCount> playing{};   // sample last started per channel
+    std::array<int, kAudioChannelCount> state{};                   // 0 stopped, 1 playing, 2 paused
+    std::array<const AudioSample*, kAudioChannelCount> playing{};  // sample last started per channel
     bool failLoads = false;
 
-    RecordingAudio() { rate.fill(1.0f); gain.fill(1.0f); }
+    RecordingAudio() {
+        rate.fill(1.0f);
+        gain.fill(1.0f);
+    }
 
     std::shared_ptr<AudioSample> LoadSample(const String& path) override {
         if (failLoads) return nullptr;
@@ -67,7 +70,7 @@ public:
     }
 
     // Calls of one operation only, in order.
-    std::vector<Call> callsOf(const std::string& operation) const {
+    std::vector<Call> CallsOf(const std::string& operation) const {
         std::vector<Call> result;
         for (const auto& c : calls) {
             if (c.operation == operation) result.push_back(c);
@@ -75,7 +78,7 @@ public:
         return result;
     }
     // The path of the sample last started on a channel, or "" when none has been started.
-    String pathPlayingOn(int channel) const {
+    String PathPlayingOn(int channel) const {
         auto* sample = dynamic_cast<const Sample*>(playing[channel]);
         return (sample && state[channel] == 1) ? sample->path : String();
     }

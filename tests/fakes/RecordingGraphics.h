@@ -33,15 +33,15 @@ struct TextRun {
 class RecordingGraphics : public GraphicsDevice {
 public:
     // Makes the image at "kelvaron://data/<name>" loadable with this size.
-    void addImage(const String& name, int width, int height) { sizes_[u"kelvaron://data/" + name] = {width, height}; }
-    int loadsOf(const String& name) const {
+    void AddImage(const String& name, int width, int height) { sizes_[u"kelvaron://data/" + name] = {width, height}; }
+    int LoadsOf(const String& name) const {
         auto found = loads_.find(u"kelvaron://data/" + name);
         return found == loads_.end() ? 0 : found->second;
     }
 
     std::vector<DrawOp> ops;
 
-    std::vector<DrawOp> opsOf(DrawOp::Kind kind) const {
+    std::vector<DrawOp> OpsOf(DrawOp::Kind kind) const {
         std::vector<DrawOp> result;
         for (const auto& op : ops) {
             if (op.kind == kind) result.push_back(op);
@@ -49,10 +49,10 @@ public:
         return result;
     }
     // Image draws that are not glyphs of a font.
-    std::vector<DrawOp> imageOps() const {
+    std::vector<DrawOp> ImageOps() const {
         std::vector<DrawOp> result;
         for (const auto& op : ops) {
-            if ((op.kind == DrawOp::Kind::Surface || op.kind == DrawOp::Kind::SurfacePart) && !isFont(op.surface)) {
+            if ((op.kind == DrawOp::Kind::Surface || op.kind == DrawOp::Kind::SurfacePart) && !IsFont(op.surface)) {
                 result.push_back(op);
             }
         }
@@ -61,16 +61,16 @@ public:
 
     // Consecutive glyphs on one line, each right after the previous one, form a run; any other operation
     // in between ends it. The glyph's character is read from its cell in the font image.
-    std::vector<TextRun> textRuns() const {
+    std::vector<TextRun> TextRuns() const {
         std::vector<TextRun> runs;
         bool open = false;
         float nextX = 0;
         for (const auto& op : ops) {
-            if (op.kind != DrawOp::Kind::SurfacePart || !isFont(op.surface)) {
+            if (op.kind != DrawOp::Kind::SurfacePart || !IsFont(op.surface)) {
                 open = false;
                 continue;
             }
-            const int border = isPadded(op.surface) ? 1 : 0;
+            const int border = IsPadded(op.surface) ? 1 : 0;
             const int cellWidth = op.surface->width / 96;
             const auto code = static_cast<char16_t>(32 + (static_cast<int>(op.srcX) - border) / cellWidth);
             if (!open || op.x != nextX || op.y != runs.back().y) {
@@ -83,15 +83,15 @@ public:
         return runs;
     }
     // The runs that start at (x, y), in drawing order.
-    std::vector<TextRun> runsAt(float x, float y) const {
+    std::vector<TextRun> RunsAt(float x, float y) const {
         std::vector<TextRun> result;
-        for (const auto& run : textRuns()) {
+        for (const auto& run : TextRuns()) {
             if (run.x == x && run.y == y) result.push_back(run);
         }
         return result;
     }
-    std::optional<TextRun> runAt(float x, float y) const {
-        auto runs = runsAt(x, y);
+    std::optional<TextRun> RunAt(float x, float y) const {
+        auto runs = RunsAt(x, y);
         if (runs.empty()) return std::nullopt;
         return runs.front();
     }
@@ -147,8 +147,7 @@ public:
         draw.surface = static_cast<const FakeSurface*>(&surface);
         ops.push_back(draw);
     }
-    void DrawSurfacePart(Surface& surface, float x, float y, float srcX, float srcY, float srcW,
-                         float srcH) override {
+    void DrawSurfacePart(Surface& surface, float x, float y, float srcX, float srcY, float srcW, float srcH) override {
         DrawOp draw = op(DrawOp::Kind::SurfacePart);
         draw.x = x;
         draw.y = y;
@@ -180,8 +179,8 @@ private:
         return text.size() >= suffix.size() && std::u16string_view(text).substr(text.size() - suffix.size()) == suffix;
     }
     // Test images named "...font.png" are fonts; "..._font.png" ones have padded cells.
-    static bool isPadded(const FakeSurface* surface) { return surface && EndsWith(surface->path, u"_font.png"); }
-    static bool isFont(const FakeSurface* surface) { return surface && EndsWith(surface->path, u"font.png"); }
+    static bool IsPadded(const FakeSurface* surface) { return surface && EndsWith(surface->path, u"_font.png"); }
+    static bool IsFont(const FakeSurface* surface) { return surface && EndsWith(surface->path, u"font.png"); }
 
     std::map<String, std::pair<int, int>> sizes_;
     std::map<String, int> loads_;

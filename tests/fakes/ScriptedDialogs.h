@@ -58,12 +58,3 @@ private:
         return answer;
     }
 };
-
-// Installs the scripted requesters for the lifetime of a test and removes them afterwards.
-class ScopedDialogs {
-public:
-    explicit ScopedDialogs(Dialogs& dialogs) { SetDialogs(&dialogs); }
-    ~ScopedDialogs() { SetDialogs(nullptr); }
-    ScopedDialogs(const ScopedDialogs&) = delete;
-    ScopedDialogs& operator=(const ScopedDialogs&) = delete;
-};

@@ -7,12 +7,12 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 
-#include "app/core/SharedState.h"
-#include "app/core/SongModel.h"
-#include "app/core/SoundEngine.h"
+#include "app/Tracker.h"
+#include "app/core/Song.h"
 #include "app/files/SongCommands.h"
 #include "platform/Paths.h"
 #include "tests/fakes/ScriptedDialogs.h"
@@ -58,46 +58,45 @@ String Text(const std::string& utf8) { return DecodeFileName(utf8); }
 }  // namespace
 
 // Real files in a temporary folder that stands in for the program's folder, with data/songs in it, scripted
-// requesters, and the application's start state; run under the "C" and a UTF-8 character locale.
+// requesters, and a tracker at its start values; run under the "C" and a UTF-8 character locale.
 class SongCommands : public FileTest {
 protected:
     void SetUp() override {
         FileTest::SetUp();
         if (IsSkipped()) return;
-        ResetApplicationState();
+        tracker_ = MakeTracker();
         fs::create_directories(songs());
-        SetDialogs(&dialogs_);
     }
-    void TearDown() override {
-        SetDialogs(nullptr);
-        FileTest::TearDown();
-    }
+
+    Song& song() { return tracker_->song; }
+    EditorState& editor() { return tracker_->editor; }
 
     fs::path songs() const { return folder() / "data" / "songs"; }
     // The path the requester gives for a file below the temporary folder.
     String chosen(const std::string& relative) const { return ProgramPath(folder() / relative); }
     String saveConfirmed(const String& name) {
         dialogs_.okCancelAnswers.push_back(true);
-        return SaveSong(name);
+        return SaveSong(dialogs_, song(), name);
     }
     String loadAnswering(const String& path) {
         dialogs_.fileAnswers.push_back(path);
-        return LoadSong();
+        return LoadSong(dialogs_, song(), editor().songName);
     }
 
     ScriptedDialogs dialogs_;
+    std::unique_ptr<Tracker> tracker_;
 };
 INSTANTIATE_FILE_TEST(SongCommands);
 
 TEST_P(SongCommands, SaveWithoutANameAsksNothingAndWritesNothing) {
-    EXPECT_EQ(SaveSong(u""), u"Enter a Name...");
+    EXPECT_EQ(SaveSong(dialogs_, song(), u""), u"Enter a Name...");
     EXPECT_TRUE(dialogs_.asked.empty());
     EXPECT_TRUE(FilesIn(songs()).empty());
 }
 
 TEST_P(SongCommands, SaveAsksOnEveryCallAndCancelWritesNothing) {
     dialogs_.okCancelAnswers = {false};
-    EXPECT_EQ(SaveSong(u"tune.dat"), u"Save Failed...");
+    EXPECT_EQ(SaveSong(dialogs_, song(), u"tune.dat"), u"Save Failed...");
     ASSERT_EQ(dialogs_.asked.size(), 1u);
     EXPECT_EQ(dialogs_.asked[0].kind, u"okcancel");
     EXPECT_EQ(dialogs_.asked[0].title, u"File Operation");
@@ -111,7 +110,7 @@ TEST_P(SongCommands, NewSongSavedAtOnceIsThe1024ByteFile) {
     EXPECT_EQ(ReadBytes(songs() / "tune.dat"), NewSongBytes());
     EXPECT_EQ(FilesIn(songs()), std::set<std::string>{"tune.dat"});  // no temporary file left behind
 
-    song.speed = 9;
+    song().speed = 9;
     EXPECT_EQ(saveConfirmed(u"tune.dat"), u"File Saved...");
     std::string expected = NewSongBytes();
     expected[5] = '\x09';
@@ -182,8 +181,8 @@ TEST_P(SongCommands, FullDiskKeepsTheOldFileAndTheProgramGoesOn) {
     const Case cases[] = {{"new song, 512 bytes free", false, 512}, {"long song, 8 KiB free", true, 8192}};
     std::string old(20000, 'x');
     for (const auto& c : cases) {
-        ResetSongModel();
-        if (c.richSong) rich::Fill(song);
+        ResetSong(song());
+        if (c.richSong) rich::Fill(song());
         WriteBytes(songs() / "tune.dat", old);
         String status;
         {
@@ -234,12 +233,12 @@ TEST_P(SongCommands, LoadsTheChosenFileAndNamesTheSongAfterIt) {
     bytes[5] = '\x09';
     bytes[7 + 32 + 2] = 'e';  // channel 2, pattern 0, row 2
     WriteBytes(songs() / "tune.dat", bytes);
-    songName = u"before";
+    editor().songName = u"before";
 
     EXPECT_EQ(loadAnswering(chosen("data/songs/tune.dat")), u"File Loaded...");
-    EXPECT_EQ(songName, u"tune.dat");
-    EXPECT_EQ(song.speed, 9);
-    EXPECT_EQ(Column(ColumnKind::Note, 2)[CellIndex(0, 2)], u'e');
+    EXPECT_EQ(editor().songName, u"tune.dat");
+    EXPECT_EQ(song().speed, 9);
+    EXPECT_EQ(Column(song(), ColumnKind::Note, 2)[CellIndex(0, 2)], u'e');
     ASSERT_EQ(dialogs_.asked.size(), 1u);
     const auto& question = dialogs_.asked[0];
     EXPECT_EQ(question.kind, u"file");
@@ -250,23 +249,23 @@ TEST_P(SongCommands, LoadsTheChosenFileAndNamesTheSongAfterIt) {
 }
 
 TEST_P(SongCommands, CancelledRequesterLeavesTheSongAndEmptiesTheName) {
-    song.speed = 7;
-    songName = u"mine";
-    EXPECT_EQ(LoadSong(), u"Loading Failed!");
-    EXPECT_EQ(songName, u"");
-    EXPECT_EQ(song.speed, 7);
+    song().speed = 7;
+    editor().songName = u"mine";
+    EXPECT_EQ(LoadSong(dialogs_, song(), editor().songName), u"Loading Failed!");
+    EXPECT_EQ(editor().songName, u"");
+    EXPECT_EQ(song().speed, 7);
 }
 
 TEST_P(SongCommands, UnreadableChoicesLeaveTheSongUnchanged) {
-    rich::Fill(song);
+    rich::Fill(song());
     WriteBytes(songs() / "empty.dat", "");
     WriteBytes(songs() / "short.dat", NewSongBytes().substr(0, 1000));
     WriteBytes(songs() / "foreign.dat", "P3\n2 2\n255\n" + std::string(2000, '\x7f'));
     fs::create_directory(songs() / "folder.dat");
     for (const char* name : {"missing.dat", "empty.dat", "short.dat", "foreign.dat", "folder.dat"}) {
         EXPECT_EQ(loadAnswering(chosen(std::string("data/songs/") + name)), u"Loading Failed!") << name;
-        EXPECT_EQ(songName, Text(name)) << name;
-        rich::Check(song);
+        EXPECT_EQ(editor().songName, Text(name)) << name;
+        rich::Check(song());
     }
 }
 
@@ -274,10 +273,10 @@ TEST_P(SongCommands, SongLoadedFromASubfolderIsSavedBackThere) {
     fs::create_directory(songs() / "drafts");
     WriteBytes(songs() / "drafts" / "tune.dat", NewSongBytes());
     ASSERT_EQ(loadAnswering(chosen("data/songs/drafts/tune.dat")), u"File Loaded...");
-    EXPECT_EQ(songName, u"drafts/tune.dat");
+    EXPECT_EQ(editor().songName, u"drafts/tune.dat");
 
-    song.speed = 12;
-    EXPECT_EQ(saveConfirmed(songName), u"File Saved...");
+    song().speed = 12;
+    EXPECT_EQ(saveConfirmed(editor().songName), u"File Saved...");
     EXPECT_EQ(ReadBytes(songs() / "drafts" / "tune.dat")[5], '\x0c');
 }
 
@@ -287,24 +286,24 @@ TEST_P(SongCommands, FileOutsideTheSongsFolderLoadsAndKeepsItsFileName) {
     bytes[4] = '\x05';
     WriteBytes(folder() / "elsewhere" / "a.dat", bytes);
     EXPECT_EQ(loadAnswering(chosen("elsewhere/a.dat")), u"File Loaded...");
-    EXPECT_EQ(songName, u"a.dat");
-    EXPECT_EQ(song.songLengthRows, 5 * 32);
+    EXPECT_EQ(editor().songName, u"a.dat");
+    EXPECT_EQ(song().songLengthRows, 5 * 32);
 }
 
 // Save, start afresh, load: one check before and after, through real files with a non-ASCII file name.
 TEST_P(SongCommands, RoundTripThroughTheFileKeepsEveryStoredField) {
-    rich::Fill(song);
-    rich::Check(song);
+    rich::Fill(song());
+    rich::Check(song());
     EXPECT_EQ(saveConfirmed(u"lüd.dat"), u"File Saved...");
     EXPECT_TRUE(fs::exists(songs() / "l\xC3\xBC"
                                      "d.dat"));
 
-    ResetSongModel();
+    ResetSong(song());
     EXPECT_EQ(loadAnswering(chosen("data/songs/l\xC3\xBC"
                                    "d.dat")),
               u"File Loaded...");
-    EXPECT_EQ(songName, u"lüd.dat");
-    rich::Check(song);
+    EXPECT_EQ(editor().songName, u"lüd.dat");
+    rich::Check(song());
 }
 
 struct SongNameCase {

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <string>
 
-#include "app/core/SongModel.h"
+#include "app/core/Song.h"
 
 // The new song's file, written out by hand: 1 position, speed 4, P = 1, then 32 "." per note column,
 // 32 "0" per other column, 256 order entries and 249 instrument values of code 0.

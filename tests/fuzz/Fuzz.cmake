@@ -16,14 +16,14 @@ if(TRACKER_FUZZ_SUPPORTED)
   set(fuzz_sources
     ${CMAKE_SOURCE_DIR}/tests/fuzz/SongReaderFuzz.cpp
     ${CMAKE_SOURCE_DIR}/app/files/SongFile.cpp
-    ${CMAKE_SOURCE_DIR}/app/core/SongModel.cpp
+    ${CMAKE_SOURCE_DIR}/app/core/Song.cpp
     ${CMAKE_SOURCE_DIR}/platform/TextFile.cpp
     ${CMAKE_SOURCE_DIR}/platform/Paths.cpp
     ${CMAKE_SOURCE_DIR}/platform/String.cpp
   )
   set(fuzz_headers
     ${CMAKE_SOURCE_DIR}/app/files/SongFile.h
-    ${CMAKE_SOURCE_DIR}/app/core/SongModel.h
+    ${CMAKE_SOURCE_DIR}/app/core/Song.h
     ${CMAKE_SOURCE_DIR}/platform/TextFile.h
     ${CMAKE_SOURCE_DIR}/platform/Paths.h
     ${CMAKE_SOURCE_DIR}/platform/String.h

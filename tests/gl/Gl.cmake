@@ -1,7 +1,7 @@
 # The real OpenGL renderer against a window of the test run's X server (DISPLAY must be set).
 add_executable(tracker_gl_tests tests/gl/GlPixelsTest.cpp)
 target_include_directories(tracker_gl_tests PRIVATE ${CMAKE_SOURCE_DIR})
-target_link_libraries(tracker_gl_tests PRIVATE tracker_devices GTest::gtest_main)
+target_link_libraries(tracker_gl_tests PRIVATE tracker_app tracker_devices GTest::gtest_main)
 target_compile_definitions(tracker_gl_tests PRIVATE TRACKER_DATA_DIR="${TRACKER_DATA_DIR}")
 add_dependencies(tracker_gl_tests tracker_assets)
 gtest_discover_tests(tracker_gl_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS integration)

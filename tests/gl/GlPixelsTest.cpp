@@ -13,8 +13,8 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
-#include "platform/Devices.h"
-#include "platform/glfw/GlfwHost.h"
+#include "devices/Devices.h"
+#include "devices/glfw/GlfwHost.h"
 
 namespace {
 
@@ -23,9 +23,8 @@ namespace fs = std::filesystem;
 class GlPixels : public ::testing::Test {
 protected:
     void SetUp() override {
-        glfwSetErrorCallback([](int code, const char* description) {
-            ADD_FAILURE() << "GLFW error " << code << ": " << description;
-        });
+        glfwSetErrorCallback(
+            [](int code, const char* description) { ADD_FAILURE() << "GLFW error " << code << ": " << description; });
         ASSERT_TRUE(glfwInit());
         OpenWindow();
         folder_ = fs::temp_directory_path() / ("vonq-gl-" + std::to_string(::getpid()));
@@ -106,17 +105,17 @@ TEST_F(GlPixels, RectanglesLandOnExactPixelsInTruncatedPremultipliedColours) {
         int x, y;
         uint32_t colour;
     } cases[] = {
-        {0, 0, 0x563C6A},     {639, 474, 0x563C6A},  {10, 20, 0xAB2568},  {39, 59, 0xAB2568},
-        {40, 59, 0x563C6A},   {39, 60, 0x563C6A},    {9, 20, 0x563C6A},   {407, 278, 0x951951},
-        {422, 347, 0x951951}, {407, 348, 0x563C6A},  {407, 277, 0x563C6A}, {110, 110, 0x7F7F7F},
+        {0, 0, 0x563C6A},     {639, 474, 0x563C6A}, {10, 20, 0xAB2568},   {39, 59, 0xAB2568},
+        {40, 59, 0x563C6A},   {39, 60, 0x563C6A},   {9, 20, 0x563C6A},    {407, 278, 0x951951},
+        {422, 347, 0x951951}, {407, 348, 0x563C6A}, {407, 277, 0x563C6A}, {110, 110, 0x7F7F7F},
     };
     for (const auto& c : cases) EXPECT_EQ(Hex(pixel(c.x, c.y)), Hex(c.colour)) << c.x << "," << c.y;
 }
 
 TEST_F(GlPixels, ImagesAreDrawnTexelForTexelTintedByTheColourAndBlendedByAlpha) {
     const std::vector<uint8_t> rgba = {
-        255, 0,   0,   255, 0,   255, 0,   255, 0,  0,  255, 0,    // red, green, transparent blue
-        255, 255, 255, 255, 10,  20,  30,  255, 90, 90, 90,  255,  // white, dark, grey
+        255, 0,   0,   255, 0,  255, 0,  255, 0,  0,  255, 0,    // red, green, transparent blue
+        255, 255, 255, 255, 10, 20,  30, 255, 90, 90, 90,  255,  // white, dark, grey
     };
     auto surface = renderer->LoadSurface(writePng("image.png", 3, 2, rgba));
     ASSERT_TRUE(surface);
@@ -137,10 +136,9 @@ TEST_F(GlPixels, ImagesAreDrawnTexelForTexelTintedByTheColourAndBlendedByAlpha) 
         int x, y;
         uint32_t colour;
     } cases[] = {
-        {100, 100, 0xFF0000}, {101, 100, 0x00FF00}, {102, 100, 0x563C6A}, {100, 101, 0xFFFFFF},
-        {101, 101, 0x0A141E}, {102, 101, 0x5A5A5A}, {103, 100, 0x563C6A}, {100, 102, 0x563C6A},
-        {200, 100, 0x940000}, {200, 101, 0x9490A4}, {300, 100, 0x0A141E}, {301, 100, 0x5A5A5A},
-        {302, 100, 0x563C6A}, {300, 101, 0x563C6A},
+        {100, 100, 0xFF0000}, {101, 100, 0x00FF00}, {102, 100, 0x563C6A}, {100, 101, 0xFFFFFF}, {101, 101, 0x0A141E},
+        {102, 101, 0x5A5A5A}, {103, 100, 0x563C6A}, {100, 102, 0x563C6A}, {200, 100, 0x940000}, {200, 101, 0x9490A4},
+        {300, 100, 0x0A141E}, {301, 100, 0x5A5A5A}, {302, 100, 0x563C6A}, {300, 101, 0x563C6A},
     };
     for (const auto& c : cases) EXPECT_EQ(Hex(pixel(c.x, c.y)), Hex(c.colour)) << c.x << "," << c.y;
 }
@@ -196,9 +194,9 @@ TEST_F(GlPixels, GeneratedImagesHaveTheirGeometryAndASolidBlockGlyph) {
     renderer->BeginFrame();
     renderer->ClearScreen(0, 0, 0);
     renderer->SetColor(148, 144, 164);
-    renderer->DrawSurfacePart(*font, 50, 50, 11 * (91 - 32), 0, 11, 12);        // "["
+    renderer->DrawSurfacePart(*font, 50, 50, 11 * (91 - 32), 0, 11, 12);          // "["
     renderer->DrawSurfacePart(*fallback, 80, 50, 1 + 13 * (91 - 32), 1, 11, 12);  // "[" inside its border
-    renderer->DrawSurfacePart(*font, 110, 50, 0, 0, 11, 12);                     // " "
+    renderer->DrawSurfacePart(*font, 110, 50, 0, 0, 11, 12);                      // " "
     renderer->EndFrame();
     for (int y = 50; y < 62; ++y) {
         for (int x : {50, 55, 60, 80, 85, 90}) EXPECT_EQ(Hex(pixel(x, y)), "9490A4") << x << "," << y;

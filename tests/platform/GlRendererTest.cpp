@@ -49,7 +49,8 @@ TEST_F(GlRendererTest, BatchesQuadsAndFlushesOnTextureChangeFullBatchClearAndFra
         for (int i = 0; i < n; ++i) r.FillRect(static_cast<float>(i), 0, 1, 1);
     };
     const std::vector<FlushCase> cases = {
-        {"300 rectangles: 256 quads, then 44", [&](auto& r, auto&, auto&) { rects(r, 300); },
+        {"300 rectangles: 256 quads, then 44",
+         [&](auto& r, auto&, auto&) { rects(r, 300); },
          {"elements 1536", "elements 264"}},
         {"256 rectangles fill the batch exactly", [&](auto& r, auto&, auto&) { rects(r, 256); }, {"elements 1536"}},
         {"257 rectangles", [&](auto& r, auto&, auto&) { rects(r, 257); }, {"elements 1536", "elements 6"}},
@@ -124,12 +125,12 @@ struct ColourCase {
     PackedColour bytes;
 };
 constexpr ColourCase kColourCases[] = {
-    {171.6f, 255, 0, 1, {171, 255, 0, 255}},       // truncated, not rounded
-    {255, 255, 255, 0.5f, {127, 127, 127, 127}},   // premultiplied by alpha
+    {171.6f, 255, 0, 1, {171, 255, 0, 255}},      // truncated, not rounded
+    {255, 255, 255, 0.5f, {127, 127, 127, 127}},  // premultiplied by alpha
     {148, 144, 164, 1, {148, 144, 164, 255}},
     {79 + 70.0f, 95 - 70.0f, 151 - 70.0f, 1, {149, 25, 81, 255}},
     {0, 0, 0, 0, {0, 0, 0, 0}},
-    {300, -5, 255, 1, {255, 0, 255, 255}},         // outside 0..255: clamped into a byte
+    {300, -5, 255, 1, {255, 0, 255, 255}},  // outside 0..255: clamped into a byte
 };
 
 TEST_F(GlRendererTest, PacksPremultipliedTruncatedColourBytesIntoEveryVertex) {
@@ -195,9 +196,12 @@ TEST_F(GlRendererTest, BeginFrameSetsAPixelProjectionAndAlphaBlending) {
     gl->framebufferWidth = 1280;
     gl->framebufferHeight = 950;
     renderer.BeginFrame();
-    const std::vector<std::string> expected = {
-        "viewport 0 0 1280 950", "ortho 0 640 475 0", "vertexArrays", "enable Blend",
-        "blendFunc One OneMinusSourceAlpha", "disable Texture2D"};
+    const std::vector<std::string> expected = {"viewport 0 0 1280 950",
+                                               "ortho 0 640 475 0",
+                                               "vertexArrays",
+                                               "enable Blend",
+                                               "blendFunc One OneMinusSourceAlpha",
+                                               "disable Texture2D"};
     EXPECT_EQ(gl->calls, expected);
 }
 

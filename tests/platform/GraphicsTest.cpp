@@ -7,16 +7,9 @@ namespace {
 
 class Graphics : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ResetGraphicsContext();
-        SetGraphicsDevice(&device);
-        device.addImage(u"button.png", 32, 16);
-    }
-    void TearDown() override {
-        SetGraphicsDevice(nullptr);
-        ResetGraphicsContext();
-    }
+    void SetUp() override { device.AddImage(u"button.png", 32, 16); }
     RecordingGraphics device;
+    Painter painter{&device};
 };
 
 struct ImageFlagsCase {
@@ -38,7 +31,7 @@ constexpr ImageFlagsCase kImageFlagsCases[] = {
 
 TEST_F(Graphics, LoadedImagesApplyTheirFlagsToSizeFrameAndHandle) {
     for (const auto& c : kImageFlagsCases) {
-        auto image = LoadImageFile(u"button.png", c.flags);
+        auto image = LoadImageFile(&device, u"button.png", c.flags);
         ASSERT_TRUE(image) << c.flags;
         EXPECT_EQ(image->width, c.width) << c.flags;
         EXPECT_EQ(image->height, c.height) << c.flags;
@@ -52,24 +45,24 @@ TEST_F(Graphics, LoadedImagesApplyTheirFlagsToSizeFrameAndHandle) {
 }
 
 TEST_F(Graphics, ImagePathsResolveAgainstTheDataFolderAndMissingOnesGiveNone) {
-    EXPECT_TRUE(LoadImageFile(u"button.png", 0));
-    EXPECT_EQ(device.loadsOf(u"button.png"), 1);
-    EXPECT_EQ(LoadImageFile(u"absent.png", 0), nullptr);
-    EXPECT_EQ(device.loadsOf(u"absent.png"), 1);
+    EXPECT_TRUE(LoadImageFile(&device, u"button.png", 0));
+    EXPECT_EQ(device.LoadsOf(u"button.png"), 1);
+    EXPECT_EQ(LoadImageFile(&device, u"absent.png", 0), nullptr);
+    EXPECT_EQ(device.LoadsOf(u"absent.png"), 1);
 }
 
 TEST_F(Graphics, WholeImagesDrawTheSurfaceAndPaddedOnesTheirFrameLessTheHandle) {
-    auto whole = LoadImageFile(u"button.png", kImageCentreHandle);
-    auto padded = LoadImageFile(u"button.png", kImagePadColumns | kImagePadRows);
-    DrawImageFrame(*whole, 100, 50, 0);
-    DrawImageFrame(*padded, 100, 50, 0);
-    DrawImageFrame(*padded, 100, 50, 1);  // no such frame: nothing
-    ASSERT_EQ(device.imageOps().size(), 2u);
-    const DrawOp first = device.imageOps()[0];
+    auto whole = LoadImageFile(&device, u"button.png", kImageCentreHandle);
+    auto padded = LoadImageFile(&device, u"button.png", kImagePadColumns | kImagePadRows);
+    painter.DrawImageFrame(*whole, 100, 50, 0);
+    painter.DrawImageFrame(*padded, 100, 50, 0);
+    painter.DrawImageFrame(*padded, 100, 50, 1);  // no such frame: nothing
+    ASSERT_EQ(device.ImageOps().size(), 2u);
+    const DrawOp first = device.ImageOps()[0];
     EXPECT_EQ(first.kind, DrawOp::Kind::Surface);
     EXPECT_EQ(first.x, 84);
     EXPECT_EQ(first.y, 42);
-    const DrawOp second = device.imageOps()[1];
+    const DrawOp second = device.ImageOps()[1];
     EXPECT_EQ(second.kind, DrawOp::Kind::SurfacePart);
     EXPECT_EQ(second.x, 100);
     EXPECT_EQ(second.y, 50);
@@ -80,11 +73,11 @@ TEST_F(Graphics, WholeImagesDrawTheSurfaceAndPaddedOnesTheirFrameLessTheHandle) 
 }
 
 TEST_F(Graphics, ResetDrawStateRestoresWhiteOpaqueAlphaBlendingAndTheWholeWindow) {
-    SetDrawColor(1, 2, 3);
-    SetDrawAlpha(0.25f);
-    SetDrawBlend(1);
-    ResetDrawState(640, 475);
-    const DrawState& context = GraphicsContext();
+    painter.SetDrawColor(1, 2, 3);
+    painter.SetDrawAlpha(0.25f);
+    painter.SetDrawBlend(1);
+    painter.ResetDrawState(640, 475);
+    const DrawState& context = painter.State();
     EXPECT_EQ(context.red, 255);
     EXPECT_EQ(context.blue, 255);
     EXPECT_EQ(context.alpha, 1);
@@ -92,25 +85,25 @@ TEST_F(Graphics, ResetDrawStateRestoresWhiteOpaqueAlphaBlendingAndTheWholeWindow
     EXPECT_EQ(context.scissorWidth, 640);
     EXPECT_EQ(context.scissorHeight, 475);
     EXPECT_TRUE(context.dirty);
-    EXPECT_EQ(device.opsOf(DrawOp::Kind::Colour).back().r, 255);
+    EXPECT_EQ(device.OpsOf(DrawOp::Kind::Colour).back().r, 255);
     EXPECT_EQ(device.alpha, 1);
     EXPECT_EQ(device.blend, 0);
     EXPECT_EQ(device.scissor, (std::vector<int>{0, 0, 640, 475}));
 }
 
 TEST_F(Graphics, TransformReachesTheDeviceOnceBeforeTheFirstDrawing) {
-    ResetDrawState(640, 475);
-    FillRect(0, 0, 1, 1);
-    FillRect(0, 0, 1, 1);
+    painter.ResetDrawState(640, 475);
+    painter.FillRect(0, 0, 1, 1);
+    painter.FillRect(0, 0, 1, 1);
     EXPECT_EQ(device.transformsSet, 1);
     EXPECT_EQ(device.transform, (std::vector<float>{1, 0, 0, 1, 0, 0}));
-    EXPECT_FALSE(GraphicsContext().notIdentity);
-    EXPECT_FALSE(GraphicsContext().dirty);
+    EXPECT_FALSE(painter.State().notIdentity);
+    EXPECT_FALSE(painter.State().dirty);
 }
 
 TEST(GraphicsWithoutDevice, DrawingOperationsDoNothing) {
-    SetGraphicsDevice(nullptr);
-    ClearScreen(0, 0, 0);
-    FillRect(0, 0, 1, 1);
-    EXPECT_EQ(LoadImageFile(u"button.png", 0), nullptr);
+    Painter painter(nullptr);
+    painter.ClearScreen(0, 0, 0);
+    painter.FillRect(0, 0, 1, 1);
+    EXPECT_EQ(LoadImageFile(nullptr, u"button.png", 0), nullptr);
 }

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Devices.h"
+#include "devices/Devices.h"
 #include "tests/platform/DialogDriver.h"
 
 namespace fs = std::filesystem;

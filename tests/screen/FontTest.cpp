@@ -1,27 +1,28 @@
 #include <gtest/gtest.h>
 
 #include "app/screen/Font.h"
+#include "app/screen/Screen.h"
+#include "tests/fakes/AppFixture.h"
 #include "tests/fakes/RecordingGraphics.h"
 
 namespace {
 
-class FontTest : public ::testing::Test {
+// Fonts loaded from a recording device and drawn through a painter over it; the tests about the screen's
+// font make a tracker with the same device.
+class FontTest : public AppTest {
 protected:
-    void SetUp() override {
-        ResetGraphicsContext();
-        SetGraphicsDevice(&device);
-    }
-    void TearDown() override {
-        SetGraphicsDevice(nullptr);
-        ResetGraphicsContext();
-    }
+    GraphicsDevice& TestGraphics() override { return device; }
+
     // The glyph draws of one DrawText call.
-    std::vector<DrawOp> Draw(std::u16string_view text, int x, int y) {
+    std::vector<DrawOp> Draw(const CellFont* font, std::u16string_view text, int x, int y) {
         device.ops.clear();
-        DrawText(text, x, y);
-        return device.opsOf(DrawOp::Kind::SurfacePart);
+        DrawText(painter, font, text, x, y);
+        return device.OpsOf(DrawOp::Kind::SurfacePart);
     }
+    const ScreenResources& resources() { return state().resources; }
+
     RecordingGraphics device;
+    Painter painter{&device};
 };
 
 struct GeometryCase {
@@ -41,8 +42,8 @@ constexpr GeometryCase kGeometryCases[] = {
 
 TEST_F(FontTest, CutsNinetySixCellsInOneRowPaddedOrNot) {
     for (const auto& c : kGeometryCases) {
-        device.addImage(u"cell_font.png", c.imageWidth, c.imageHeight);
-        auto font = LoadCellFont(u"cell_font.png", c.padded);
+        device.AddImage(u"cell_font.png", c.imageWidth, c.imageHeight);
+        auto font = LoadCellFont(&device, u"cell_font.png", c.padded);
         ASSERT_TRUE(font) << c.imageWidth;
         EXPECT_EQ(font->pageCount, 1);
         EXPECT_EQ(font->firstChar, 32);
@@ -68,52 +69,53 @@ struct RefusedCase {
     bool padded;
 };
 constexpr RefusedCase kRefusedCases[] = {
-    {95, 12, false},   // cells would be 0 pixels wide
-    {1, 1, false},
-    {287, 12, true},   // 2-pixel cells leave nothing inside the border
-    {1056, 2, true},   // nothing inside the border vertically
+    {95, 12, false},                    // cells would be 0 pixels wide
+    {1, 1, false},    {287, 12, true},  // 2-pixel cells leave nothing inside the border
+    {1056, 2, true},                    // nothing inside the border vertically
     {1056, 0, false},
 };
 
 TEST_F(FontTest, RefusesMissingImagesAndImagesTooSmallToHoldAGlyph) {
-    EXPECT_EQ(LoadCellFont(u"absent.png", false), nullptr);
+    EXPECT_EQ(LoadCellFont(&device, u"absent.png", false), nullptr);
     for (const auto& c : kRefusedCases) {
-        device.addImage(u"small_font.png", c.imageWidth, c.imageHeight);
-        EXPECT_EQ(LoadCellFont(u"small_font.png", c.padded), nullptr) << c.imageWidth << "x" << c.imageHeight;
+        device.AddImage(u"small_font.png", c.imageWidth, c.imageHeight);
+        EXPECT_EQ(LoadCellFont(&device, u"small_font.png", c.padded), nullptr) << c.imageWidth << "x" << c.imageHeight;
     }
-    device.addImage(u"small_font.png", 288, 12);
-    EXPECT_NE(LoadCellFont(u"small_font.png", true), nullptr) << "3-pixel padded cells hold 1-pixel glyphs";
+    device.AddImage(u"small_font.png", 288, 12);
+    EXPECT_NE(LoadCellFont(&device, u"small_font.png", true), nullptr) << "3-pixel padded cells hold 1-pixel glyphs";
 }
 
-TEST_F(FontTest, SetFontNoneLoadsTheFallbackOnceAndKeepsItAsDefault) {
-    device.addImage(u"tilu_font.png", 1248, 14);
-    SetFont(nullptr);
-    SetFont(nullptr);
-    EXPECT_EQ(device.loadsOf(u"tilu_font.png"), 1);
-    ASSERT_TRUE(GraphicsContext().currentFont);
-    EXPECT_EQ(GraphicsContext().currentFont, GraphicsContext().defaultFont);
-    EXPECT_EQ(GraphicsContext().currentFont->glyphs.at(65).x, 430);
+TEST_F(FontTest, WithoutTheCellFontTheScreensTextFontIsTheFallbackLoadedOnce) {
+    device.AddImage(u"tilu_font.png", 1248, 14);
+    RunCreate();
+    app().DrawScreen();
+    app().DrawScreen();
+    EXPECT_EQ(device.LoadsOf(u"tilu_font.png"), 1);
+    ASSERT_TRUE(resources().TextFont());
+    EXPECT_EQ(resources().TextFont(), resources().fallbackFont.get());
+    EXPECT_EQ(resources().TextFont()->glyphs.at(65).x, 430);
 
-    device.addImage(u"tilufont.png", 1056, 12);
-    auto appFont = LoadCellFont(u"tilufont.png", false);
-    SetFont(appFont);
-    EXPECT_EQ(GraphicsContext().currentFont, appFont);
-    EXPECT_NE(GraphicsContext().defaultFont, appFont);
+    device.AddImage(u"tilufont.png", 1056, 12);
+    ResetApp();
+    RunCreate();
+    EXPECT_EQ(resources().TextFont(), resources().cellFont.get());
+    EXPECT_NE(resources().fallbackFont, resources().cellFont);
 }
 
-TEST_F(FontTest, WithoutAnyFontNothingIsCurrentAndTextDrawsNothing) {
-    SetFont(nullptr);
-    SetFont(LoadCellFont(u"tilufont.png", false));  // none either: the fallback is tried again
-    EXPECT_EQ(GraphicsContext().currentFont, nullptr);
-    EXPECT_EQ(device.loadsOf(u"tilu_font.png"), 2);
-    EXPECT_TRUE(Draw(u"play home", 520, 323).empty());
+TEST_F(FontTest, WithoutAnyFontTheScreenHasNoTextFontAndTextDrawsNothing) {
+    RunCreate();
+    // Loading again tries the fallback again: a missing image is not remembered.
+    LoadScreenResources(state().resources, &device);
+    EXPECT_EQ(resources().TextFont(), nullptr);
+    EXPECT_EQ(device.LoadsOf(u"tilu_font.png"), 2);
+    EXPECT_TRUE(Draw(resources().TextFont(), u"play home", 520, 323).empty());
 }
 
 TEST_F(FontTest, DrawsEachCharacterFromItsCellAndAdvancesByTheGlyphWidth) {
-    device.addImage(u"tilufont.png", 1056, 12);
-    SetFont(LoadCellFont(u"tilufont.png", false));
-    SetDrawColor(148, 144, 164);
-    auto glyphs = Draw(u"AB!", 10, 20);
+    device.AddImage(u"tilufont.png", 1056, 12);
+    auto font = LoadCellFont(&device, u"tilufont.png", false);
+    painter.SetDrawColor(148, 144, 164);
+    auto glyphs = Draw(font.get(), u"AB!", 10, 20);
     ASSERT_EQ(glyphs.size(), 3u);
     const float expected[3][2] = {{10, 363}, {21, 374}, {32, 11}};  // x on screen, x in the image
     for (size_t i = 0; i < 3; ++i) {
@@ -129,9 +131,9 @@ TEST_F(FontTest, DrawsEachCharacterFromItsCellAndAdvancesByTheGlyphWidth) {
 }
 
 TEST_F(FontTest, PaddedGlyphsSkipTheirBorderAndAdvanceTwoPixelsLessThanTheCell) {
-    device.addImage(u"tilu_font.png", 768, 10);
-    SetFont(nullptr);
-    auto glyphs = Draw(u"AA", 0, 0);
+    device.AddImage(u"tilu_font.png", 768, 10);
+    RunCreate();  // without the cell font the screen draws with the padded fallback
+    auto glyphs = Draw(resources().TextFont(), u"AA", 0, 0);
     ASSERT_EQ(glyphs.size(), 2u);
     EXPECT_EQ(glyphs[0].srcX, 265);
     EXPECT_EQ(glyphs[0].srcY, 1);
@@ -146,8 +148,8 @@ struct ClosingUpCase {
 };
 
 TEST_F(FontTest, CharactersWithoutAGlyphAreSkippedAndTheRestClosesUp) {
-    device.addImage(u"tilufont.png", 1056, 12);
-    SetFont(LoadCellFont(u"tilufont.png", false));
+    device.AddImage(u"tilufont.png", 1056, 12);
+    auto font = LoadCellFont(&device, u"tilufont.png", false);
     const ClosingUpCase cases[] = {
         {u"", u""},
         {u"Grüße", u"Gre"},
@@ -157,8 +159,8 @@ TEST_F(FontTest, CharactersWithoutAGlyphAreSkippedAndTheRestClosesUp) {
     };
     for (const auto& c : cases) {
         device.ops.clear();
-        DrawText(c.text, 0, 0);
-        auto runs = device.textRuns();
+        DrawText(painter, font.get(), c.text, 0, 0);
+        auto runs = device.TextRuns();
         if (c.shown.empty()) {
             EXPECT_TRUE(runs.empty());
             continue;

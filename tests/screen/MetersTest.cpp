@@ -6,7 +6,7 @@ namespace {
 std::vector<int> MeterHeights(const RecordingGraphics& device) {
     std::vector<int> heights;
     const float xs[4] = {407, 429, 451, 473};
-    auto rects = device.opsOf(DrawOp::Kind::Rect);
+    auto rects = device.OpsOf(DrawOp::Kind::Rect);
     for (const auto& rect : rects) {
         for (int channel = 0; channel < 4; ++channel) {
             if (rect.x != xs[channel] || rect.y != 348 || rect.w != 16) continue;
@@ -19,14 +19,14 @@ std::vector<int> MeterHeights(const RecordingGraphics& device) {
     return heights;
 }
 
-void PutNote(int channel, int cell, char16_t note, char16_t volume) {
-    Column(ColumnKind::Note, channel)[static_cast<size_t>(cell)] = note;
-    Column(ColumnKind::Volume, channel)[static_cast<size_t>(cell)] = volume;
+void PutNote(Song& song, int channel, int cell, char16_t note, char16_t volume) {
+    Column(song, ColumnKind::Note, channel)[static_cast<size_t>(cell)] = note;
+    Column(song, ColumnKind::Volume, channel)[static_cast<size_t>(cell)] = volume;
 }
 
 struct FrameCase {
     TransportMode mode;
-    int frames;  // frames drawn in this mode
+    int frames;                // frames drawn in this mode
     std::vector<int> heights;  // after the last of them
 };
 
@@ -35,55 +35,54 @@ struct FrameCase {
 // Channel 1 plays a note of volume 9; channel 2's note is switched off; channel 3 has no note; channel 4's
 // volume is a hex letter, which the meter reads as 0.
 TEST_F(ScreenTest, MetersRiseToTheTopRowsVolumeWhilePlayingAndFallTwoPixelsPerFrame) {
-    PutNote(1, 0, u'q', u'9');
-    PutNote(2, 0, u'q', u'5');
-    PutNote(3, 0, u'.', u'9');
-    PutNote(4, 0, u'q', u'a');
-    channelEnable[1] = 0.0f;
+    PutNote(song(), 1, 0, u'q', u'9');
+    PutNote(song(), 2, 0, u'q', u'5');
+    PutNote(song(), 3, 0, u'.', u'9');
+    PutNote(song(), 4, 0, u'q', u'a');
+    player().channelOn[1] = false;
     const FrameCase cases[] = {
-        {TransportMode::Standby, 1, {2, 2, 2, 2}},     // from 0, straight to the floor
-        {TransportMode::Playing, 1, {70, 2, 2, 2}},    // 8 × 9 − 2
-        {TransportMode::Playing, 5, {70, 2, 2, 2}},    // set again every frame
-        {TransportMode::Standby, 1, {68, 2, 2, 2}},    // stopping freezes nothing
-        {TransportMode::Editing, 30, {8, 2, 2, 2}},
-        {TransportMode::Editing, 2, {4, 2, 2, 2}},
-        {TransportMode::Editing, 1, {2, 2, 2, 2}},
-        {TransportMode::Editing, 3, {2, 2, 2, 2}},     // the floor stays
+        {TransportMode::Standby, 1, {2, 2, 2, 2}},   // from 0, straight to the floor
+        {TransportMode::Playing, 1, {70, 2, 2, 2}},  // 8 × 9 − 2
+        {TransportMode::Playing, 5, {70, 2, 2, 2}},  // set again every frame
+        {TransportMode::Standby, 1, {68, 2, 2, 2}},  // stopping freezes nothing
+        {TransportMode::Editing, 30, {8, 2, 2, 2}}, {TransportMode::Editing, 2, {4, 2, 2, 2}},
+        {TransportMode::Editing, 1, {2, 2, 2, 2}},  {TransportMode::Editing, 3, {2, 2, 2, 2}},  // the floor stays
     };
     for (const auto& c : cases) {
-        transportMode = c.mode;
+        transport().mode = c.mode;
         for (int frame = 0; frame < c.frames; ++frame) Render();
         EXPECT_EQ(MeterHeights(device), c.heights) << static_cast<int>(c.mode) << " x" << c.frames;
     }
 }
 
 TEST_F(ScreenTest, MetersReadTheTopRowWhichScrollsWithPlayback) {
-    transportMode = TransportMode::Playing;
-    PutNote(2, CellIndex(3, 5), u'y', u'4');
-    song.orderList[1] = 3;
-    patternBase = 3 * 32;
-    playRow = 4;
+    transport().mode = TransportMode::Playing;
+    PutNote(song(), 2, CellIndex(3, 5), u'y', u'4');
+    song().orderList[1] = 3;
+    transport().patternBase = 3 * 32;
+    transport().playRow = 4;
     Render();
     EXPECT_EQ(MeterHeights(device), (std::vector<int>{2, 2, 2, 2}));
-    playRow = 5;
+    transport().playRow = 5;
     Render();
     EXPECT_EQ(MeterHeights(device), (std::vector<int>{2, 30, 2, 2}));
-    channelEnable[1] = 0.5f;  // any factor but 0 lets the meter rise
+    player().channelOn[1] = true;  // a channel that is on lets the meter rise
     Render();
     EXPECT_EQ(MeterHeights(device), (std::vector<int>{2, 30, 2, 2}));
-    patternBase = 8192;  // past the columns: no cells, the meters drop
+    transport().patternBase = 8192;  // past the columns: no cells, the meters drop
     Render();
     EXPECT_EQ(MeterHeights(device), (std::vector<int>{2, 2, 2, 2}));
 }
 
 TEST_F(ScreenTest, MeterHeightsSurviveFramesButNotAnApplicationReset) {
-    transportMode = TransportMode::Playing;
-    PutNote(1, 0, u'y', u'9');
+    transport().mode = TransportMode::Playing;
+    PutNote(song(), 1, 0, u'y', u'9');
     Render();
-    transportMode = TransportMode::Standby;
+    transport().mode = TransportMode::Standby;
     Render();
     EXPECT_EQ(MeterHeights(device), (std::vector<int>{68, 2, 2, 2}));
-    ResetApplicationState();
+    ResetApp();  // a fresh tracker at its start values, after Create as the host runs it
+    RunCreate();
     Render();
     EXPECT_EQ(MeterHeights(device), (std::vector<int>{2, 2, 2, 2}));
 }

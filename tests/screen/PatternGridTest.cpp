@@ -9,9 +9,9 @@ struct HexCase {
     int value;
     const char16_t* text;
 };
-constexpr HexCase kHexCases[] = {{0, u"00"},    {9, u"09"},   {15, u"0F"},      {16, u"10"},  {255, u"FF"},
-                                 {256, u"00"},  {-1, u"FF"},  {1000, u"E8"},    {3168 / 32, u"63"},
-                                 {INT_MIN, u"00"}, {INT_MAX, u"FF"}};
+constexpr HexCase kHexCases[] = {{0, u"00"},         {9, u"09"},       {15, u"0F"},     {16, u"10"},
+                                 {255, u"FF"},       {256, u"00"},     {-1, u"FF"},     {1000, u"E8"},
+                                 {3168 / 32, u"63"}, {INT_MIN, u"00"}, {INT_MAX, u"FF"}};
 
 struct NoteCase {
     char16_t note;
@@ -19,16 +19,13 @@ struct NoteCase {
     const char16_t* text;
 };
 constexpr NoteCase kNoteCases[] = {
-    {u'.', u'0', u"---"}, {u'<', u'1', u"{|}"}, {u'+', u'2', u"-dn"}, {u'#', u'3', u"-up"},
-    {u'-', u'0', u"End"}, {u'y', u'0', u"C-0"}, {u's', u'0', u"C#0"}, {u'm', u'1', u"B-1"},
-    {u'2', u'1', u"C#2"}, {u'e', u'2', u"E-3"}, {u'z', u'2', u"A-3"}, {u'p', u'3', u"E-5"},
-    {u'Y', u'0', u"???"}, {u'a', u'2', u"???"}, {u'\u00e4', u'1', u"???"},
+    {u'.', u'0', u"---"}, {u'<', u'1', u"{|}"}, {u'+', u'2', u"-dn"}, {u'#', u'3', u"-up"}, {u'-', u'0', u"End"},
+    {u'y', u'0', u"C-0"}, {u's', u'0', u"C#0"}, {u'm', u'1', u"B-1"}, {u'2', u'1', u"C#2"}, {u'e', u'2', u"E-3"},
+    {u'z', u'2', u"A-3"}, {u'p', u'3', u"E-5"}, {u'Y', u'0', u"???"}, {u'a', u'2', u"???"}, {u'\u00e4', u'1', u"???"},
     {u'.', u'4', u""},    {u'y', u'9', u""},    {u'y', u'x', u""},    {u'y', u' ', u""},
 };
 
-std::u16string Line(int row, std::u16string_view cells) {
-    return Hex2(row) + u": " + std::u16string(cells);
-}
+std::u16string Line(int row, std::u16string_view cells) { return Hex2(row) + u": " + std::u16string(cells); }
 
 constexpr std::u16string_view kEmptyCells = u"---00 ---00 ---00 ---00";
 
@@ -72,25 +69,25 @@ TEST_F(ScreenTest, GridLinesSpellEachChannelsNoteVolumeAndInstrument) {
         {2, u'e', u'8', u'a', u'2', u"00: ---00 E-38a ---00 ---00"},
         {1, u'<', u'0', u'0', u'0', u"00: {|}00 ---00 ---00 ---00"},
         {4, u'-', u'F', u'f', u'3', u"00: ---00 ---00 ---00 EndFf"},
-        {3, u'q', u'9', u'1', u'4', u"00: ---00 ---00 91 ---00"},   // octave 4: no note text, the line closes up
+        {3, u'q', u'9', u'1', u'4', u"00: ---00 ---00 91 ---00"},  // octave 4: no note text, the line closes up
         {3, u'q', u'9', u'1', u'?', u"00: ---00 ---00 91 ---00"},
         {1, u'Y', u'x', u'%', u'0', u"00: ???x% ---00 ---00 ---00"},  // cells are shown as stored
     };
     for (const auto& c : cases) {
-        ResetSongModel();
-        Column(ColumnKind::Note, c.channel)[0] = c.note;
-        Column(ColumnKind::Volume, c.channel)[0] = c.volume;
-        Column(ColumnKind::Instrument, c.channel)[0] = c.instrument;
-        Column(ColumnKind::Octave, c.channel)[0] = c.octave;
+        ResetSong(song());
+        Column(song(), ColumnKind::Note, c.channel)[0] = c.note;
+        Column(song(), ColumnKind::Volume, c.channel)[0] = c.volume;
+        Column(song(), ColumnKind::Instrument, c.channel)[0] = c.instrument;
+        Column(song(), ColumnKind::Octave, c.channel)[0] = c.octave;
         Render();
         EXPECT_TRUE(HasText(c.line, 0, 12, Paint::BeatRow)) << EncodeUtf8(c.line);
     }
 }
 
 TEST_F(ScreenTest, GridScrollsWithThePlayRowIntoTheFollowingPattern) {
-    Column(ColumnKind::Note, 1)[CellIndex(1, 0)] = u'y';
-    Column(ColumnKind::Octave, 1)[CellIndex(1, 0)] = u'2';
-    playRow = 10;
+    Column(song(), ColumnKind::Note, 1)[CellIndex(1, 0)] = u'y';
+    Column(song(), ColumnKind::Octave, 1)[CellIndex(1, 0)] = u'2';
+    transport().playRow = 10;
     Render();
     EXPECT_TRUE(HasText(Line(0x0A, kEmptyCells), 0, 12, Paint::Text));
     EXPECT_TRUE(HasText(Line(0x0C, kEmptyCells), 0, 36, Paint::BeatRow));
@@ -101,8 +98,8 @@ TEST_F(ScreenTest, GridScrollsWithThePlayRowIntoTheFollowingPattern) {
 }
 
 TEST_F(ScreenTest, LinesPastTheLastCellShowOnlyTheRowNumberAndSeparators) {
-    patternBase = 255 * 32;
-    playRow = 20;
+    transport().patternBase = 255 * 32;
+    transport().playRow = 20;
     Render();
     EXPECT_TRUE(HasText(Line(0x1F, kEmptyCells), 0, 12 * 12, Paint::Text)) << "cell 8191, the last one";
     EXPECT_TRUE(HasText(u"00:    ", 0, 12 * 13, Paint::BeatRow)) << "cell 8192";
@@ -110,14 +107,14 @@ TEST_F(ScreenTest, LinesPastTheLastCellShowOnlyTheRowNumberAndSeparators) {
 }
 
 TEST_F(ScreenTest, OrderListShowsPositionsAndPatternsAndEndsWithTheList) {
-    position = 250;
-    song.orderList[250] = 0x12;
-    song.orderList[255] = 0xFF;
+    transport().position = 250;
+    song().orderList[250] = 0x12;
+    song().orderList[255] = 0xFF;
     Render();
     EXPECT_TRUE(HasText(u" FA: 12", 297, 12, Paint::Text));
     EXPECT_TRUE(HasText(u" FF: FF", 297, 72, Paint::Text));
     for (int line = 6; line < 32; ++line) {
-        EXPECT_FALSE(device.runAt(297, static_cast<float>(12 * (line + 1)))) << "position " << 250 + line;
+        EXPECT_FALSE(device.RunAt(297, static_cast<float>(12 * (line + 1)))) << "position " << 250 + line;
     }
 }
 
@@ -125,11 +122,11 @@ TEST_F(ScreenTest, CursorMarkBlockFallsOnTheNoteOrVolumeOfItsColumn) {
     // The block is the second character of " [", so it lands in cell 3 × column + 1.
     for (int column = 1; column <= 8; ++column) {
         for (int line : {1, 32}) {
-            cursorColumn = column;
-            cursorLine = line;
+            editor().cursorColumn = column;
+            editor().cursorLine = line;
             Render();
             const float blockCellX = static_cast<float>(11 * (3 * column + 1));
-            auto mark = device.runAt(blockCellX - 11, static_cast<float>(12 * line));
+            auto mark = device.RunAt(blockCellX - 11, static_cast<float>(12 * line));
             ASSERT_TRUE(mark) << column << "," << line;
             EXPECT_EQ(mark->text, u" [");
             EXPECT_TRUE(SameColour(mark->r, mark->g, mark->b, Paint::Marks));

@@ -4,9 +4,9 @@
 #include "tests/screen/ScreenFixture.h"
 
 TEST_F(ScreenTest, DrawingAFrameAllocatesNothingOnceWarm) {
-    transportMode = TransportMode::Playing;
-    Column(ColumnKind::Note, 1)[0] = u'y';
-    songName = u"A song with a long name";
+    transport().mode = TransportMode::Playing;
+    Column(song(), ColumnKind::Note, 1)[0] = u'y';
+    editor().songName = u"A song with a long name";
     Render();
     device.ops.clear();
     device.ops.reserve(4096);  // the recording itself must not allocate
@@ -14,7 +14,7 @@ TEST_F(ScreenTest, DrawingAFrameAllocatesNothingOnceWarm) {
     long allocations = 0;
     {
         AllocationCounter counter;
-        engine().Render();
+        app().DrawScreen();
         allocations = counter.count();
     }
     EXPECT_GT(device.ops.size(), 1000u);

@@ -4,8 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/core/SharedState.h"
-#include "app/core/SongModel.h"
+#include "app/core/Song.h"
 #include "app/screen/Font.h"
 #include "tests/fakes/AppFixture.h"
 #include "tests/fakes/RecordingGraphics.h"
@@ -35,39 +34,32 @@ inline bool SameColour(float r, float g, float b, const Rgb& expected) {
 
 class ScreenTest : public AppTest {
 protected:
+    GraphicsDevice& TestGraphics() override { return device; }
+
     void SetUp() override {
         AppTest::SetUp();
-        ResetGraphicsContext();
-        device.addImage(u"tilufont.png", 1056, 12);
-        device.addImage(u"tilu_font.png", 1248, 14);
-        device.addImage(u"button1.png", 32, 12);
-        SetGraphicsDevice(&device);
-        SetFont(nullptr);  // as the host does at start
+        // The images exist before the tracker is made and loads them in Create.
+        device.AddImage(u"tilufont.png", 1056, 12);
+        device.AddImage(u"tilu_font.png", 1248, 14);
+        device.AddImage(u"button1.png", 32, 12);
         RunCreate();
     }
-    void TearDown() override {
-        SetGraphicsDevice(nullptr);
-        ResetGraphicsContext();
-        appFont.reset();
-        buttonImage.reset();
-        AppTest::TearDown();
-    }
 
-    // One frame as the host draws it.
+    // One frame's screen as the host draws it, after the drawing state is reset for the window.
     void Render() {
-        ResetDrawState(640, 475);
+        app().ScreenPainter().ResetDrawState(640, 475);
         device.ops.clear();
-        engine().Render();
+        app().DrawScreen();
     }
 
     // True when a run with exactly this text starts at (x, y) in this colour.
     ::testing::AssertionResult HasText(std::u16string_view text, float x, float y, const Rgb& colour) const {
-        auto runs = device.runsAt(x, y);
+        auto runs = device.RunsAt(x, y);
         for (const auto& run : runs) {
             if (run.text != text) continue;
             if (SameColour(run.r, run.g, run.b, colour)) return ::testing::AssertionSuccess();
-            return ::testing::AssertionFailure() << "text at " << x << "," << y << " has colour " << run.r << ","
-                                                 << run.g << "," << run.b;
+            return ::testing::AssertionFailure()
+                   << "text at " << x << "," << y << " has colour " << run.r << "," << run.g << "," << run.b;
         }
         auto failure = ::testing::AssertionFailure() << "no such text at " << x << "," << y << "; there is:";
         for (const auto& run : runs) failure << " \"" << EncodeUtf8(run.text) << "\"";

@@ -20,7 +20,7 @@ struct RectCase {
 
 std::vector<RectCase> Rects(const RecordingGraphics& device) {
     std::vector<RectCase> rects;
-    for (const auto& op : device.opsOf(DrawOp::Kind::Rect)) {
+    for (const auto& op : device.OpsOf(DrawOp::Kind::Rect)) {
         rects.push_back({op.x, op.y, op.w, op.h, {op.r, op.g, op.b}});
     }
     return rects;
@@ -42,10 +42,10 @@ void ExpectRects(const std::vector<RectCase>& actual, const std::vector<RectCase
 // The rectangles of a fresh screen in Standby: background, header, grid area, divider, order highlight, the
 // two name boxes, then the four meters at their 2-pixel floor.
 const std::vector<RectCase> kFreshRects = {
-    {0, 0, 640, 475, Paint::Background},   {2, 0, 640, 14, Paint::HeaderBar},     {2, 14, 380, 385, Paint::Black},
-    {303, 14, 2, 387, Paint::Background},  {305, 14, 77, 12, Paint::OrderHighlight}, {394, 122, 236, 18, Paint::Black},
-    {4, 440, 385, 18, Paint::Black},       {407, 348, 16, -2, {81, 93, 149}}, {429, 348, 16, -2, {81, 93, 149}},
-    {451, 348, 16, -2, {81, 93, 149}}, {473, 348, 16, -2, {81, 93, 149}},
+    {0, 0, 640, 475, Paint::Background},  {2, 0, 640, 14, Paint::HeaderBar},        {2, 14, 380, 385, Paint::Black},
+    {303, 14, 2, 387, Paint::Background}, {305, 14, 77, 12, Paint::OrderHighlight}, {394, 122, 236, 18, Paint::Black},
+    {4, 440, 385, 18, Paint::Black},      {407, 348, 16, -2, {81, 93, 149}},        {429, 348, 16, -2, {81, 93, 149}},
+    {451, 348, 16, -2, {81, 93, 149}},    {473, 348, 16, -2, {81, 93, 149}},
 };
 
 }  // namespace
@@ -75,8 +75,8 @@ TEST_F(ScreenTest, FreshSongShowsEveryLabelValueAndTitleInItsColour) {
         {u" Len:01", 385, 384, Paint::Text},
         {u"Layout DE", 520, 440, Paint::Text},
         {u"    on    on    on    on  ", 0, 408, Paint::Text},
-        {u" ", 0, 441, Paint::Text},     // the empty song name
-        {u" [", 33, 12, Paint::Marks},   // the grid cursor on channel 1's note of line 1
+        {u" ", 0, 441, Paint::Text},    // the empty song name
+        {u" [", 33, 12, Paint::Marks},  // the grid cursor on channel 1's note of line 1
         {u"00: ---00 ---00 ---00 ---00", 0, 12, Paint::BeatRow},
         {u"01: ---00 ---00 ---00 ---00", 0, 24, Paint::Text},
         {u" 00: 00", 297, 12, Paint::Text},
@@ -87,7 +87,7 @@ TEST_F(ScreenTest, FreshSongShowsEveryLabelValueAndTitleInItsColour) {
 TEST_F(ScreenTest, LogoIsFiveRowsOfFourBlockLettersWithEmptyColumnsBetween) {
     Render();
     for (int row = 0; row < 5; ++row) {
-        auto run = device.runAt(425, static_cast<float>(40 + 12 * row));
+        auto run = device.RunAt(425, static_cast<float>(40 + 12 * row));
         ASSERT_TRUE(run) << row;
         ASSERT_EQ(run->text.size(), 15u) << row;
         EXPECT_TRUE(SameColour(run->r, run->g, run->b, Paint::Text));
@@ -124,10 +124,10 @@ constexpr ModeCase kModeCases[] = {
 };
 
 TEST_F(ScreenTest, PlayLabelAndCursorBarFollowTheTransportMode) {
-    cursorLine = 32;
-    cursorColumn = 2;
+    editor().cursorLine = 32;
+    editor().cursorColumn = 2;
     for (const auto& c : kModeCases) {
-        transportMode = c.mode;
+        transport().mode = c.mode;
         Render();
         EXPECT_TRUE(HasText(c.label, 520, 323, Paint::Text)) << static_cast<int>(c.mode);
         bool bar = false;
@@ -148,10 +148,10 @@ struct MarkCase {
 };
 
 TEST_F(ScreenTest, TextEntryMarksReplaceTheGridCursorMark) {
-    cursorColumn = 3;
-    cursorLine = 5;
-    songName = u"Tune ä";  // six characters, one without a glyph
-    song.instrumentNames[1] = u"Bass";
+    editor().cursorColumn = 3;
+    editor().cursorLine = 5;
+    editor().songName = u"Tune ä";  // six characters, one without a glyph
+    song().instrumentNames[1] = u"Bass";
     const MarkCase cases[] = {
         {false, false, {{99, 60}}},
         {true, false, {{66, 441}}},
@@ -159,11 +159,11 @@ TEST_F(ScreenTest, TextEntryMarksReplaceTheGridCursorMark) {
         {true, true, {{66, 441}, {429, 123}}},
     };
     for (const auto& c : cases) {
-        songNameEntry = c.songNameEntry;
-        instrumentNameEntry = c.instrumentNameEntry;
+        editor().songNameEntry = c.songNameEntry;
+        editor().instrumentNameEntry = c.instrumentNameEntry;
         Render();
         std::vector<std::pair<float, float>> marks;
-        for (const auto& run : device.textRuns()) {
+        for (const auto& run : device.TextRuns()) {
             if (run.text == u" [" && SameColour(run.r, run.g, run.b, Paint::Marks)) marks.emplace_back(run.x, run.y);
         }
         EXPECT_EQ(marks, c.marks) << c.songNameEntry << c.instrumentNameEntry;
@@ -174,20 +174,20 @@ TEST_F(ScreenTest, TextEntryMarksReplaceTheGridCursorMark) {
 }
 
 TEST_F(ScreenTest, PanelValuesShowTheLowByteOfWhateverTheyHold) {
-    auto field = [](InstrumentField f) -> int32_t& { return InstrumentValue(1, f); };
+    auto field = [this](InstrumentField f) -> int32_t& { return InstrumentValue(song(), 1, f); };
     field(InstrumentField::ARP1) = 12;
     field(InstrumentField::ARP2) = 7;
     field(InstrumentField::SWPAMT) = 0x35;
     field(InstrumentField::WAV) = 1000;
     field(InstrumentField::ENV) = -1;
     field(InstrumentField::PWM) = 255;
-    song.songLengthRows = 99 * 32;
-    song.speed = 256;
-    editOctave = 3;
-    layoutLabel = u"US";
-    statusText = u"Song saved: a rather long status line";
-    channelEnable = {1.0f, 0.0f, 0.5f, 1.0f};
-    songName = u"My Tune";
+    song().songLengthRows = 99 * 32;
+    song().speed = 256;
+    editor().editOctave = 3;
+    editor().layout = KeyboardLayout::Us;
+    transport().statusText = u"Song saved: a rather long status line";
+    player().channelOn = {true, false, false, true};
+    editor().songName = u"My Tune";
     Render();
     const std::vector<TextCase> cases = {
         {u"         ARP:C7", 385, 228, Paint::Text},
@@ -201,7 +201,7 @@ TEST_F(ScreenTest, PanelValuesShowTheLowByteOfWhateverTheyHold) {
         {u" OCT:03", 385, 360, Paint::Text},
         {u"Layout US", 520, 440, Paint::Text},
         {kStatusPad + u"Song saved: a rather long status line", 0, -1, Paint::Status},
-        {u"    on    off   off   on  ", 0, 408, Paint::Text},  // only exactly 1.0 is on
+        {u"    on    off   off   on  ", 0, 408, Paint::Text},
         {u" My Tune", 0, 441, Paint::Text},
     };
     for (const auto& c : cases) EXPECT_TRUE(HasText(c.text, c.x, c.y, c.colour)) << EncodeUtf8(c.text);
@@ -210,11 +210,11 @@ TEST_F(ScreenTest, PanelValuesShowTheLowByteOfWhateverTheyHold) {
 TEST_F(ScreenTest, InstrumentNumbersWithoutARecordShowZeroValuesAndNoName) {
     const std::pair<int, std::u16string> cases[] = {{31, u"1F"}, {200, u"C8"}, {-3, u"FD"}};
     for (const auto& [instrument, digits] : cases) {
-        currentInstrument = instrument;
+        editor().currentInstrument = instrument;
         Render();
         EXPECT_TRUE(HasText(u"  INSTRUMENT:" + digits, 385, 144, Paint::Text)) << instrument;
         EXPECT_TRUE(HasText(u"         ARP:00", 385, 228, Paint::Text)) << instrument;
-        EXPECT_FALSE(device.runAt(396, 123)) << instrument;
+        EXPECT_FALSE(device.RunAt(396, 123)) << instrument;
     }
 }
 
@@ -223,7 +223,7 @@ TEST_F(ScreenTest, SpinnerArrowsAreDrawnUntintedAtTheirClickAreas) {
     const std::pair<float, float> expected[] = {{561, 144}, {473, 360}, {561, 168}, {561, 180}, {561, 192},
                                                 {561, 204}, {561, 228}, {593, 228}, {561, 240}, {561, 252},
                                                 {561, 216}, {473, 372}, {473, 384}, {385, 12}};
-    auto images = device.imageOps();
+    auto images = device.ImageOps();
     ASSERT_EQ(images.size(), 14u);
     for (size_t i = 0; i < images.size(); ++i) {
         EXPECT_EQ(images[i].x, expected[i].first) << i;
@@ -235,14 +235,15 @@ TEST_F(ScreenTest, SpinnerArrowsAreDrawnUntintedAtTheirClickAreas) {
 }
 
 TEST_F(ScreenTest, MissingImagesLeaveTheRestOfTheScreenIntact) {
-    buttonImage.reset();
+    state().resources.buttonImage.reset();
     Render();
-    EXPECT_TRUE(device.imageOps().empty());
+    EXPECT_TRUE(device.ImageOps().empty());
     EXPECT_TRUE(HasText(u"play home", 520, 323, Paint::Text));
 
-    ResetGraphicsContext();  // neither font could be loaded
+    state().resources.cellFont.reset();  // neither font could be loaded
+    state().resources.fallbackFont.reset();
     Render();
-    EXPECT_TRUE(device.textRuns().empty());
+    EXPECT_TRUE(device.TextRuns().empty());
     ExpectRects(Rects(device), kFreshRects);
 }
 
@@ -250,17 +251,17 @@ TEST_F(ScreenTest, LongNamesAndStatusAreDrawnWholeAndRunPastTheirBoxes) {
     const std::u16string longSong(3000, u's');
     const std::u16string longInstrument(40, u'i');
     const std::u16string longStatus(200, u'!');
-    songName = longSong;
-    song.instrumentNames[1] = longInstrument;
-    statusText = longStatus;
-    songNameEntry = true;
-    instrumentNameEntry = true;
-    position = 100000;  // far outside the order list: no order lines, nothing else changes
+    editor().songName = longSong;
+    song().instrumentNames[1] = longInstrument;
+    transport().statusText = longStatus;
+    editor().songNameEntry = true;
+    editor().instrumentNameEntry = true;
+    transport().position = 100000;  // far outside the order list: no order lines, nothing else changes
     Render();
     EXPECT_TRUE(HasText(u" " + longSong, 0, 441, Paint::Text));
     EXPECT_TRUE(HasText(longInstrument, 396, 123, Paint::DimText));
     EXPECT_TRUE(HasText(kStatusPad + longStatus, 0, -1, Paint::Status));
     EXPECT_TRUE(HasText(u" [", 11 * 3000, 441, Paint::Marks));
     EXPECT_TRUE(HasText(u" [", 385 + 11 * 40, 123, Paint::Marks));
-    EXPECT_FALSE(device.runAt(297, 12));
+    EXPECT_FALSE(device.RunAt(297, 12));
 }

@@ -4,7 +4,7 @@
 
 #include <numbers>
 
-#include "platform/al/AlAudio.h"
+#include "devices/al/AlAudio.h"
 #include "tests/sound/LoopbackFixture.h"
 #include "tests/sound/SoundAnalysis.h"
 
@@ -15,8 +15,8 @@ constexpr double kMiddleC = 16744.0 / 64;
 class AlAudioTest : public LoopbackTest {
 protected:
     void SetUp() override {
-        LoopbackTest::SetUp();
-        device = renderer->audio();
+        ASSERT_NO_FATAL_FAILURE(LoopbackTest::SetUp());  // no device: nothing to test with
+        device = renderer->Audio();
         tri = device->LoadSample(ResolveDataPath(u"tri_64.wav"));
         noise = device->LoadSample(ResolveDataPath(u"hnoise.wav"));
         ASSERT_NE(tri, nullptr);
@@ -157,8 +157,8 @@ TEST_F(AlAudioTest, LoadsTheWavesAndRefusesMissingOrForeignFiles) {
     }
     EXPECT_EQ(device->LoadSample(ResolveDataPath(u"missing.wav")), nullptr);
     EXPECT_EQ(device->LoadSample(ResolveDataPath(u"songs")), nullptr);
-    EXPECT_EQ(LoadSoundFile(u"missing.ogg"), nullptr);
-    EXPECT_NE(LoadSoundFile(u"tri_64.wav"), nullptr);
+    EXPECT_EQ(LoadSoundFile(*device, u"missing.ogg"), nullptr);
+    EXPECT_NE(LoadSoundFile(*device, u"tri_64.wav"), nullptr);
 }
 
 // With only four sources left in the context, a fifth channel takes the source of a channel that has
@@ -166,7 +166,7 @@ TEST_F(AlAudioTest, LoadsTheWavesAndRefusesMissingOrForeignFiles) {
 class AlAudioWithFourSources : public AlAudioTest {
 protected:
     void SetUp() override {
-        AlAudioTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(AlAudioTest::SetUp());
         for (;;) {
             ALuint source = 0;
             alGetError();

@@ -10,13 +10,13 @@ class DemoSongSound : public LoopbackTest {};
 
 TEST_F(DemoSongSound, EveryBarIsHeardAndNoneClips) {
     RunCreate();
-    ComposeDemoSong();
+    ComposeDemoSong(song());
     Hit(KeyCode::F(1));
     UpdateAndRender();
-    for (int u = 0; u < song.songLengthRows * song.speed; ++u) UpdateAndRender();
+    for (int u = 0; u < song().songLengthRows * song().speed; ++u) UpdateAndRender();
 
     const std::vector<float> left = LeftOf(stereo);
-    const int bars = song.songLengthRows / 16;
+    const int bars = song().songLengthRows / 16;
     const size_t framesPerBar = left.size() / bars;
     for (int bar = 0; bar < bars; ++bar) {
         const size_t from = bar * framesPerBar;

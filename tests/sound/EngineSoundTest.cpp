@@ -12,22 +12,22 @@ constexpr double kMiddleC = 16744.0 / 64;  // the waves' recorded pitch, 261.625
 class EngineSound : public LoopbackTest {
 protected:
     void SetUp() override {
-        LoopbackTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(LoopbackTest::SetUp());
         RunCreate();  // loads the seven waves from the run folder
-        ASSERT_NE(waveSet.triWave, nullptr);
-        ASSERT_NE(waveSet.sawWave, nullptr);
-        song.speed = 1;
+        ASSERT_NE(state().waves.triWave, nullptr);
+        ASSERT_NE(state().waves.sawWave, nullptr);
+        song().speed = 1;
     }
     void SetInstrument(int wav, int pwm, int env) {
-        InstrumentValue(1, InstrumentField::WAV) = wav;
-        InstrumentValue(1, InstrumentField::PWM) = pwm;
-        InstrumentValue(1, InstrumentField::ENV) = env;
+        InstrumentValue(song(), 1, InstrumentField::WAV) = wav;
+        InstrumentValue(song(), 1, InstrumentField::PWM) = pwm;
+        InstrumentValue(song(), 1, InstrumentField::ENV) = env;
     }
-    static void PutRow(int row, char16_t note, char16_t volume, char16_t octave) {
-        Column(ColumnKind::Note, 1)[row] = note;
-        Column(ColumnKind::Volume, 1)[row] = volume;
-        Column(ColumnKind::Instrument, 1)[row] = volume == u'0' ? u'0' : u'1';
-        Column(ColumnKind::Octave, 1)[row] = octave;
+    void PutRow(int row, char16_t note, char16_t volume, char16_t octave) {
+        Column(song(), ColumnKind::Note, 1)[row] = note;
+        Column(song(), ColumnKind::Volume, 1)[row] = volume;
+        Column(song(), ColumnKind::Instrument, 1)[row] = volume == u'0' ? u'0' : u'1';
+        Column(song(), ColumnKind::Octave, 1)[row] = octave;
     }
     // F1, then `updates` Updates, each rendered. With speed s, Update s + 1 reads row 0 (the F1 Update is 0).
     void Play(int updates) {
@@ -50,7 +50,7 @@ TEST_F(EngineSound, NotesSoundAtTheirPitch) {
     for (const auto& c : cases) {
         TearDown();
         SetUp();
-        song.speed = 16;  // row 0 holds for 16 ticks, then rows of nothing: the note is never restarted
+        song().speed = 16;  // row 0 holds for 16 ticks, then rows of nothing: the note is never restarted
         SetInstrument(4, 0, 255);
         PutRow(0, c.note, u'8', c.octave);
         Play(17 + 60);
@@ -84,7 +84,7 @@ TEST_F(EngineSound, LevelFallsAsTheEnvelopeSays) {
 // WAV 1 with PWM 8: ramp on the main channel at rate 1.0, saw on the companion at rate 1.01. Both pitches
 // appear in the spectrum, 2.6 Hz apart: the beat of the drifting phase.
 TEST_F(EngineSound, DetuneSetsTheCompanionOnePercentHigher) {
-    song.speed = 16;
+    song().speed = 16;
     SetInstrument(1, 8, 255);
     PutRow(0, u'y', u'8', u'2');
     Play(17 + 4 * 51);
@@ -98,7 +98,7 @@ TEST_F(EngineSound, DetuneSetsTheCompanionOnePercentHigher) {
     double beatPeak = SpectrumAt(left, kRate, high);
     TearDown();
     SetUp();
-    song.speed = 16;
+    song().speed = 16;
     SetInstrument(1, 0, 255);
     PutRow(0, u'y', u'8', u'2');
     Play(17 + 4 * 51);

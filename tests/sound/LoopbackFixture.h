@@ -5,12 +5,11 @@
 #include <memory>
 #include <vector>
 
-#include "app/core/SharedState.h"
-#include "app/core/SongModel.h"
+#include "app/core/Song.h"
 #include "app/engine/Sequencer.h"
 #include "app/engine/WaveSet.h"
+#include "devices/al/AlLoopback.h"
 #include "platform/Paths.h"
-#include "platform/al/AlLoopback.h"
 #include "tests/fakes/AppFixture.h"
 
 class LoopbackTest : public AppTest {
@@ -23,17 +22,16 @@ protected:
         updateStarts.clear();
         OverrideApplicationDirectory(WidenLatin1(TRACKER_RUN_DIR));
         renderer = std::make_unique<AlLoopbackRenderer>();
-        ASSERT_NE(renderer->audio(), nullptr) << "no OpenAL loopback device";
-        SetAudioDevice(renderer->audio());
+        ASSERT_NE(renderer->Audio(), nullptr) << "no OpenAL loopback device";
     }
     void TearDown() override {
-        ResetVoices();
-        waveSet = {};
-        SetAudioDevice(nullptr);
+        ResetApp();  // the tracker's waves are buffers of the renderer's device: released before it closes
         renderer.reset();
         OverrideApplicationDirectory(String());
         AppTest::TearDown();
     }
+    // The tracker, made at its first use after SetUp, plays through the loopback device.
+    AudioDevice& TestAudio() override { return *renderer->Audio(); }
 
     // One Update of the application, then the mixer renders that Update's frames.
     void UpdateAndRender() {

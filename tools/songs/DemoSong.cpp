@@ -68,7 +68,8 @@ int Semitone(std::u16string_view note) {
 
 // Writes a note cell with its volume, instrument and octave. `note` is a name such as "C#3" (note, sharp or
 // "-", octave digit) or "<", which stops the voice and, as typed in the editor, has no digits.
-void PutNote(int pattern, int row, int channel, std::u16string_view note, int volume, Instrument instrument) {
+void PutNote(Song& song, int pattern, int row, int channel, std::u16string_view note, int volume,
+             Instrument instrument) {
     const int cell = CellIndex(pattern, row);
     char16_t noteChar = u'<';
     char16_t octave = kEmptyDigitCell;
@@ -82,17 +83,17 @@ void PutNote(int pattern, int row, int channel, std::u16string_view note, int vo
         noteChar = kNoteChars[key];
         octave = static_cast<char16_t>(u'0' + digit - above);
     }
-    Column(ColumnKind::Note, channel)[cell] = noteChar;
+    Column(song, ColumnKind::Note, channel)[cell] = noteChar;
     const bool noteOff = noteChar == u'<';
-    Column(ColumnKind::Volume, channel)[cell] = noteOff ? kEmptyDigitCell : HexDigitText(volume).front();
-    Column(ColumnKind::Instrument, channel)[cell] = noteOff ? kEmptyDigitCell : HexDigitText(instrument).front();
-    Column(ColumnKind::Octave, channel)[cell] = octave;
+    Column(song, ColumnKind::Volume, channel)[cell] = noteOff ? kEmptyDigitCell : HexDigitText(volume).front();
+    Column(song, ColumnKind::Instrument, channel)[cell] = noteOff ? kEmptyDigitCell : HexDigitText(instrument).front();
+    Column(song, ColumnKind::Octave, channel)[cell] = octave;
 }
 
-void SetInstrument(const InstrumentRecord& r) {
+void SetInstrument(Song& song, const InstrumentRecord& r) {
     const int values[kInstrumentFieldCount] = {r.wav, r.pwm, r.e2p, SwpAmt(r.swp, r.amt), r.env, r.spd, r.arp1, r.arp2};
     for (int field = 0; field < kInstrumentFieldCount; ++field) {
-        InstrumentValue(r.number, static_cast<InstrumentField>(field)) = values[field];
+        InstrumentValue(song, r.number, static_cast<InstrumentField>(field)) = values[field];
     }
     // Names padded with spaces, as the name box leaves them after Enter.
     String name(r.name);
@@ -102,15 +103,15 @@ void SetInstrument(const InstrumentRecord& r) {
 
 // Channels 2..4 of one bar: octave-jumping bass in eighths, the chord arpeggio struck on beats 1 and 3,
 // and a kick, snare and hi-hat groove.
-void PutBackingBar(int pattern, int firstRow, const Chord& chord) {
+void PutBackingBar(Song& song, int pattern, int firstRow, const Chord& chord) {
     const char16_t low[] = {chord.root[0], chord.root[1], u'1', 0};
     const char16_t high[] = {chord.root[0], chord.root[1], u'2', 0};
     for (int row = 0; row < 16; row += 2) {
-        PutNote(pattern, firstRow + row, 2, row % 4 == 0 ? low : high, row == 0 ? 4 : 3, kBass);
+        PutNote(song, pattern, firstRow + row, 2, row % 4 == 0 ? low : high, row == 0 ? 4 : 3, kBass);
     }
     const Instrument arp = chord.minor ? kMinorArp : kMajorArp;
-    PutNote(pattern, firstRow, 3, chord.root, 3, arp);
-    PutNote(pattern, firstRow + 8, 3, chord.root, 2, arp);
+    PutNote(song, pattern, firstRow, 3, chord.root, 3, arp);
+    PutNote(song, pattern, firstRow + 8, 3, chord.root, 2, arp);
 
     struct Hit {
         int row;
@@ -122,27 +123,27 @@ void PutBackingBar(int pattern, int firstRow, const Chord& chord) {
         {0, kKick, u"G-2", 4}, {2, kHiHat, u"C-4", 2}, {4, kSnare, u"C-3", 4},  {6, kHiHat, u"C-4", 2},
         {8, kKick, u"G-2", 4}, {10, kKick, u"G-2", 3}, {12, kSnare, u"C-3", 4}, {14, kHiHat, u"C-4", 3},
     };
-    for (const Hit& hit : kGroove) PutNote(pattern, firstRow + hit.row, 4, hit.note, hit.volume, hit.drum);
+    for (const Hit& hit : kGroove) PutNote(song, pattern, firstRow + hit.row, 4, hit.note, hit.volume, hit.drum);
 }
 
-void PutPattern(int pattern, const Chord (&chords)[2], std::span<const LeadNote> lead) {
-    PutBackingBar(pattern, 0, chords[0]);
-    PutBackingBar(pattern, 16, chords[1]);
-    for (const LeadNote& n : lead) PutNote(pattern, n.row, 1, n.note, 3, kLead);
+void PutPattern(Song& song, int pattern, const Chord (&chords)[2], std::span<const LeadNote> lead) {
+    PutBackingBar(song, pattern, 0, chords[0]);
+    PutBackingBar(song, pattern, 16, chords[1]);
+    for (const LeadNote& n : lead) PutNote(song, pattern, n.row, 1, n.note, 3, kLead);
 }
 
 }  // namespace
 
-void ComposeDemoSong() {
-    for (const InstrumentRecord& record : kInstruments) SetInstrument(record);
+void ComposeDemoSong(Song& song) {
+    for (const InstrumentRecord& record : kInstruments) SetInstrument(song, record);
 
-    PutPattern(0, kVerseChords, {});
-    PutPattern(1, kAnswerChords, {});
-    PutPattern(2, kVerseChords, kVerseLead);
-    PutPattern(3, kAnswerChords, kAnswerLead);
-    PutPattern(4, kAnswerChords, kEndingLead);
+    PutPattern(song, 0, kVerseChords, {});
+    PutPattern(song, 1, kAnswerChords, {});
+    PutPattern(song, 2, kVerseChords, kVerseLead);
+    PutPattern(song, 3, kAnswerChords, kAnswerLead);
+    PutPattern(song, 4, kAnswerChords, kEndingLead);
     // The ending's last chord rings out as a bell over the lead's final note.
-    PutNote(4, 24, 3, u"G-2", 5, kBell);
+    PutNote(song, 4, 24, 3, u"G-2", 5, kBell);
 
     constexpr int kOrder[] = {0, 1, 2, 3, 2, 4};
     for (int p = 0; p < static_cast<int>(std::size(kOrder)); ++p) song.orderList[p] = kOrder[p];

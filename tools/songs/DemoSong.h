@@ -2,9 +2,9 @@
 // shows what the instruments can do (pulse lead, triangle bass, chord arpeggios, drums from the noise wave).
 #pragma once
 
-#include "app/core/SongModel.h"
+#include "app/core/Song.h"
 
 inline constexpr char kDemoSongFileName[] = "vonq-demo.dat";
 
-// Writes the demo into `song`, which must hold the empty song (ResetSongModel).
-void ComposeDemoSong();
+// Writes the demo into `song`, which must hold the empty song (ResetSong).
+void ComposeDemoSong(Song& song);

@@ -2,9 +2,10 @@
 // user saved under that name, or the demo as the user changed it, is never overwritten.
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
-#include "app/core/SongModel.h"
+#include "app/core/Song.h"
 #include "app/files/SongCommands.h"
 #include "platform/Paths.h"
 #include "tools/songs/DemoSong.h"
@@ -18,10 +19,11 @@ int main(int argc, char** argv) {
     std::error_code error;
     if (std::filesystem::exists(target, error)) return 0;
 
-    ResetSongModel();
-    ComposeDemoSong();
+    auto song = std::make_unique<Song>();
+    ResetSong(*song);
+    ComposeDemoSong(*song);
     // Written the way a save writes, so an interrupted build leaves no half song.
-    if (!WriteSongFile(DecodeFileName(target.string()), song)) {
+    if (!WriteSongFile(DecodeFileName(target.string()), *song)) {
         std::fprintf(stderr, "cannot write %s\n", target.c_str());
         return 1;
     }

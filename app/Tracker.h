@@ -1,0 +1,30 @@
+// Everything the tracker knows, in one place: the song and its undo history, the transport, the editor, the
+// player with its voices, the note preview, and what the screen loads and keeps. Two trackers share nothing.
+#pragma once
+
+#include <memory>
+
+#include "app/core/EditorState.h"
+#include "app/core/Player.h"
+#include "app/core/Song.h"
+#include "app/core/Transport.h"
+#include "app/core/UndoHistory.h"
+#include "app/editor/NotePreview.h"
+#include "app/engine/WaveSet.h"
+#include "app/screen/Screen.h"
+
+struct Tracker {
+    Song song;
+    UndoHistory undo;
+    Transport transport;
+    EditorState editor;
+    Player player;
+    PreviewVoice preview;
+    WaveSet waves;              // loaded by Create
+    ScreenResources resources;  // loaded by Create
+    ScreenMemory screenMemory;
+};
+
+// A tracker at its start values: the empty song, an empty undo history, Standby. Heap-allocated: the undo
+// history alone holds 32 copies of the track columns (8 MiB).
+std::unique_ptr<Tracker> MakeTracker();

@@ -1,0 +1,154 @@
+// The tracker's story: Create loads what it plays and draws with; every Update plays a tick, takes the global
+// keys and buttons, then lets the editor and the spinners work while the tracker is not playing; Render
+// draws the screen from the state.
+#include "app/TrackerApp.h"
+
+#include "app/core/Clicks.h"
+#include "app/core/Layout.h"
+#include "app/editor/Editor.h"
+#include "app/engine/Sequencer.h"
+
+namespace {
+
+// F5..F8 or the channel buttons switch channels 1..4 on and off.
+void ToggleChannels(const InputState& input, Player& player) {
+    for (int channel = 1; channel <= kChannelCount; ++channel) {
+        if (KeyHit(input, KeyCode::F(4 + channel)) || Clicked(input, kChannelButtons[channel - 1])) {
+            bool& on = player.channelOn[static_cast<size_t>(channel - 1)];
+            on = !on;
+        }
+    }
+}
+
+void ToggleKeyboardLayout(const InputState& input, EditorState& editor) {
+    if (!Clicked(input, kLayoutLeftHalf) && !Clicked(input, kLayoutRightHalf)) return;
+    editor.layout = editor.layout == KeyboardLayout::De ? KeyboardLayout::Us : KeyboardLayout::De;
+}
+
+void ApplyStep(Transport& transport, const TransportStep& step) {
+    transport.mode = step.mode;
+    if (step.status) transport.statusText = *step.status;
+}
+
+// Space or the edit button: Standby → Editing, Editing or Playing → Standby. Every switch silences the
+// voices and shows the pattern from its top.
+void EditOrStop(const InputState& input, Transport& transport, AudioDevice& audio) {
+    if (!KeyHit(input, KeyCode::kSpace) && !Clicked(input, kEditButton)) return;
+    ApplyStep(transport, NextTransportStep(transport.mode, TransportCommand::EditOrStop));
+    transport.playRow = 0;
+    StopAllVoices(audio);
+}
+
+// F1 (from the start), F2 or the play button (from the current position): Standby or Editing → Playing,
+// Playing → Standby. The tick starts again at 0, so the first row comes after `speed` Updates.
+void PlayOrStop(const InputState& input, Transport& transport, EditorState& editor, AudioDevice& audio) {
+    const bool fromStart = KeyHit(input, KeyCode::F(1));
+    if (!fromStart && !KeyHit(input, KeyCode::F(2)) && !ButtonClicked(input, kPlayButton)) return;
+    StopAllVoices(audio);
+    transport.tick = 0;
+    if (fromStart) transport.position = 0;
+    editor.cursorLine = 1;
+    transport.playRow = 0;
+    ApplyStep(transport, NextTransportStep(transport.mode, TransportCommand::PlayOrStop));
+}
+
+void RunSpinners(const InputState& input, EditorState& editor, Song& song, int position) {
+    editor.editOctave = Spinner(input, kOctaveSpinner, editor.editOctave + 1, 1, 4) - 1;
+    song.speed = Spinner(input, kSpeedSpinner, song.speed, 1, 16);
+    song.songLengthRows =
+        Spinner(input, kLengthSpinner, song.songLengthRows / kRowsPerPattern, 1, kMaxSongPositions) * kRowsPerPattern;
+    editor.currentInstrument = Spinner(input, kInstrumentSpinner, editor.currentInstrument, 1, 15);
+
+    const int instrument = editor.currentInstrument;
+    auto spin = [&](Point at, InstrumentField f, int min, int max) {
+        int32_t& value = InstrumentValue(song, instrument, f);
+        value = Spinner(input, at, value, min, max);
+    };
+    spin(kWavSpinner, InstrumentField::WAV, 1, 7);
+    spin(kPwmSpinner, InstrumentField::PWM, 0, 15);
+    spin(kE2pSpinner, InstrumentField::E2P, 0, 15);
+    spin(kEnvSpinner, InstrumentField::ENV, 1, 255);
+    spin(kArp1Spinner, InstrumentField::ARP1, 0, 12);
+    spin(kArp2Spinner, InstrumentField::ARP2, 0, 12);
+    spin(kSpdSpinner, InstrumentField::SPD, 0, 15);
+    // SWP and AMT are the two nibbles of one field: both read it before it is rebuilt from both results.
+    int32_t& swpAmt = InstrumentValue(song, instrument, InstrumentField::SWPAMT);
+    int sweep = Spinner(input, kSwpSpinner, SweepOf(swpAmt), 0, 15);
+    int amount = Spinner(input, kAmtSpinner, AmountOf(swpAmt), 0, 15);
+    swpAmt = SwpAmt(sweep, amount);
+
+    int& entry = song.orderList[position];
+    entry = Spinner(input, kOrderEntrySpinner, entry, 0, 255);
+}
+
+// The row scrolled past either end of the song comes back at the other end.
+void WrapPlayRow(Transport& transport, const Song& song) {
+    if (transport.playRow >= song.songLengthRows) {
+        transport.playRow = 0;
+    } else if (transport.playRow < 0) {
+        transport.playRow = song.songLengthRows - kRowsPerPattern;
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<Tracker> MakeTracker() {
+    auto tracker = std::make_unique<Tracker>();
+    ResetSong(tracker->song);
+    ResetUndoHistory(tracker->undo);
+    return tracker;
+}
+
+TrackerApp::TrackerApp(const Devices& devices)
+    : devices_(devices), painter_(&devices.graphics), tracker_(MakeTracker()) {}
+
+int TrackerApp::Create() {
+    Tracker& t = *tracker_;
+    LoadScreenResources(t.resources, &devices_.graphics);
+    LoadWaveSet(t.waves, devices_.audio);
+    FillEmptyColumns(t.song.columns);
+    ResetUndoHistory(t.undo);
+    devices_.host.SetUpdateFrequency(kUpdatesPerSecond);
+    t.editor.cursorColumn = 1;
+    t.editor.cursorLine = 1;
+    t.song.orderList.fill(0);
+    t.transport.statusText = u"Standby...";
+    return 0;
+}
+
+int TrackerApp::Update() {
+    Tracker& t = *tracker_;
+    InputState& input = devices_.input;
+    AudioDevice& audio = devices_.audio;
+    if (t.transport.mode == TransportMode::Playing) {
+        t.transport.statusText = u"Playing...";
+        PlayerTick(t.player, t.transport, t.song, t.waves, audio);
+    }
+    t.transport.patternBase = t.song.orderList[t.transport.position] * kRowsPerPattern;
+    ToggleChannels(input, t.player);
+    ToggleKeyboardLayout(input, t.editor);
+    EditOrStop(input, t.transport, audio);
+    if (Clicked(input, kUndoButton)) RestoreUndo(t.undo, t.song);
+    PlayOrStop(input, t.transport, t.editor, audio);
+    // While playing, the tick above is all an Update does: no editing, no spinners.
+    if (t.transport.mode == TransportMode::Playing) return 0;
+    t.transport.tick = 0;
+    EditorPass pass{t.editor, t.song, t.undo, t.transport, t.preview, t.waves, audio, input, devices_.dialogs};
+    EditorUpdate(pass);
+    WrapPlayRow(t.transport, t.song);
+    RunSpinners(input, t.editor, t.song, t.transport.position);
+    return 0;
+}
+
+void TrackerApp::DrawScreen() {
+    const Tracker& t = *tracker_;
+    RenderScreen({t.song, t.transport, t.editor, t.player, t.resources}, tracker_->screenMemory, painter_);
+}
+
+int TrackerApp::Render() {
+    devices_.graphics.BeginFrame();
+    painter_.ResetDrawState(devices_.host.ScreenWidth(), devices_.host.ScreenHeight());
+    DrawScreen();
+    devices_.graphics.EndFrame();
+    return 0;
+}

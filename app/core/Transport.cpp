@@ -1,0 +1,16 @@
+// The transport's transitions.
+#include "app/core/Transport.h"
+
+TransportStep NextTransportStep(TransportMode mode, TransportCommand command) {
+    constexpr std::u16string_view kEditing = u"Editing...";
+    constexpr std::u16string_view kStandby = u"Standby...";
+    switch (command) {
+        case TransportCommand::EditOrStop:
+            if (mode == TransportMode::Standby) return {TransportMode::Editing, kEditing};
+            return {TransportMode::Standby, kStandby};
+        case TransportCommand::PlayOrStop:
+            if (mode == TransportMode::Playing) return {TransportMode::Standby, kStandby};
+            return {TransportMode::Playing, std::nullopt};
+    }
+    return {mode, std::nullopt};
+}

@@ -1,0 +1,26 @@
+// What one editor pass may read and change: the editor's own state, the song with its undo history, the
+// transport (row, position, mode while a text entry is active, status), the preview voice, and the devices
+// it plays, reads and asks through.
+#pragma once
+
+#include "app/core/EditorState.h"
+#include "app/core/Song.h"
+#include "app/core/Transport.h"
+#include "app/core/UndoHistory.h"
+#include "app/editor/NotePreview.h"
+#include "app/engine/WaveSet.h"
+#include "platform/Audio.h"
+#include "platform/Dialogs.h"
+#include "platform/InputState.h"
+
+struct EditorPass {
+    EditorState& editor;
+    Song& song;
+    UndoHistory& undo;
+    Transport& transport;
+    PreviewVoice& preview;
+    const WaveSet& waves;
+    AudioDevice& audio;
+    InputState& input;
+    Dialogs& dialogs;
+};

@@ -1,0 +1,140 @@
+// The renderer's calls made on real OpenGL 1.x and GLFW.
+#define GLFW_INCLUDE_NONE
+#include <GL/gl.h>
+#include <GLFW/glfw3.h>
+
+#include "devices/Devices.h"
+#include "devices/glfw/GlfwHost.h"
+#include "devices/glfw/ImageData.h"
+#include "platform/GlRenderer.h"
+
+namespace {
+
+GLenum Capability(GlCapability capability) {
+    switch (capability) {
+        case GlCapability::Blend:
+            return GL_BLEND;
+        case GlCapability::Texture2D:
+            return GL_TEXTURE_2D;
+        case GlCapability::ScissorTest:
+            return GL_SCISSOR_TEST;
+    }
+    return GL_BLEND;
+}
+
+GLenum Primitive(GlPrimitive primitive) {
+    switch (primitive) {
+        case GlPrimitive::Points:
+            return GL_POINTS;
+        case GlPrimitive::Lines:
+            return GL_LINES;
+        case GlPrimitive::Triangles:
+            return GL_TRIANGLES;
+        case GlPrimitive::TriangleFan:
+            return GL_TRIANGLE_FAN;
+    }
+    return GL_TRIANGLES;
+}
+
+GLenum BlendFactor(GlBlendFactor factor) { return factor == GlBlendFactor::One ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA; }
+
+GLenum PixelFormat(GlPixelFormat format) {
+    switch (format) {
+        case GlPixelFormat::Luminance:
+            return GL_LUMINANCE;
+        case GlPixelFormat::LuminanceAlpha:
+            return GL_LUMINANCE_ALPHA;
+        case GlPixelFormat::Rgb:
+            return GL_RGB;
+        case GlPixelFormat::Rgba:
+            return GL_RGBA;
+    }
+    return GL_RGBA;
+}
+
+class RealGlCalls : public GlCalls {
+public:
+    RealGlCalls(int width, int height) : width_(width), height_(height) {}
+
+    int ContextGeneration() override { return glfwGetCurrentContext() ? ::contextGeneration : 0; }
+    void WindowSize(int& width, int& height) override {
+        width = width_;
+        height = height_;
+        if (GLFWwindow* window = glfwGetCurrentContext()) glfwGetWindowSize(window, &width, &height);
+    }
+    void FramebufferSize(int& width, int& height) override {
+        width = width_;
+        height = height_;
+        if (GLFWwindow* window = glfwGetCurrentContext()) glfwGetFramebufferSize(window, &width, &height);
+    }
+    bool LoadImageData(const String& path, PixelImage& image) override { return ::LoadImageData(path, image); }
+
+    void Viewport(int x, int y, int width, int height) override { glViewport(x, y, width, height); }
+    void OrthoProjection(double left, double right, double bottom, double top) override {
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(left, right, bottom, top, -1, 1);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+    }
+    void VertexArrays(const GlVertex* vertices) override {
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glEnableClientState(GL_COLOR_ARRAY);
+        glVertexPointer(2, GL_FLOAT, sizeof(GlVertex), &vertices->x);
+        glTexCoordPointer(2, GL_FLOAT, sizeof(GlVertex), &vertices->u);
+        glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(GlVertex), vertices->colour);
+    }
+
+    void Enable(GlCapability capability) override { glEnable(Capability(capability)); }
+    void Disable(GlCapability capability) override { glDisable(Capability(capability)); }
+    void BlendFunc(GlBlendFactor source, GlBlendFactor destination) override {
+        glBlendFunc(BlendFactor(source), BlendFactor(destination));
+    }
+    void Scissor(int x, int y, int width, int height) override { glScissor(x, y, width, height); }
+    void ClearColor(float r, float g, float b, float a) override { glClearColor(r, g, b, a); }
+    void Clear() override { glClear(GL_COLOR_BUFFER_BIT); }
+
+    void DrawArrays(GlPrimitive primitive, int first, int count) override {
+        glDrawArrays(Primitive(primitive), first, count);
+    }
+    void DrawTriangleElements(int indexCount, const uint16_t* indices) override {
+        glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, indices);
+    }
+
+    unsigned GenTexture() override {
+        GLuint texture = 0;
+        glGenTextures(1, &texture);
+        return texture;
+    }
+    void BindTexture(unsigned texture) override { glBindTexture(GL_TEXTURE_2D, texture); }
+    void DeleteTexture(unsigned texture) override {
+        GLuint name = texture;
+        glDeleteTextures(1, &name);
+    }
+    void TextureParametersNearestClamp() override {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    void TexImage2D(int width, int height, GlPixelFormat format) override {
+        const GLenum glFormat = PixelFormat(format);
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(glFormat), width, height, 0, glFormat, GL_UNSIGNED_BYTE,
+                     nullptr);
+    }
+    unsigned GetError() override { return glGetError(); }
+    void PixelStoreUnpackAlignment(int alignment) override { glPixelStorei(GL_UNPACK_ALIGNMENT, alignment); }
+    void TexSubImage2D(int width, int height, GlPixelFormat format, const uint8_t* pixels) override {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, PixelFormat(format), GL_UNSIGNED_BYTE, pixels);
+    }
+
+private:
+    int width_, height_;  // the window size given at creation, used while no context is current
+};
+
+}  // namespace
+
+std::unique_ptr<GraphicsDevice> CreateGlGraphics(int windowWidth, int windowHeight) {
+    return std::make_unique<GlRenderer>(std::make_shared<RealGlCalls>(windowWidth, windowHeight));
+}

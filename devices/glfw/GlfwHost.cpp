@@ -1,0 +1,200 @@
+// GLFW host: window creation, the callbacks that feed the input state, and the frame loop.
+#include "devices/glfw/GlfwHost.h"
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "platform/Runtime.h"
+
+int contextGeneration = 0;
+
+namespace {
+
+GlfwHost* currentGlfwHost = nullptr;
+
+// Runs one of the bridge's operations; an exception escaping from the application ends the program with
+// the uncaught-exception report.
+template <typename Operation>
+void Guarded(Operation&& operation) {
+    try {
+        operation();
+    } catch (...) {
+        ReportUncaughtException();
+    }
+}
+
+void KeyCallback(GLFWwindow*, int key, int, int action, int) {
+    int code = ProgramKeyFromGlfw(key);
+    if (code == 0) return;
+    if (action == GLFW_RELEASE) {
+        currentGlfwHost->DeliverKeyEvent(KeyEventKind::KeyRelease, code);
+        return;
+    }
+    currentGlfwHost->DeliverKeyEvent(KeyEventKind::KeyPress, code);
+    if (int typed = TypedCharOfKey(code)) currentGlfwHost->DeliverKeyEvent(KeyEventKind::TypedChar, typed);
+}
+
+void CharCallback(GLFWwindow*, unsigned int codePoint) {
+    currentGlfwHost->DeliverKeyEvent(KeyEventKind::TypedChar, static_cast<int>(codePoint));
+}
+
+void MouseButtonCallback(GLFWwindow* window, int button, int action, int) {
+    if (button > 2 || action == GLFW_REPEAT) return;
+    double x = 0, y = 0;
+    glfwGetCursorPos(window, &x, &y);
+    auto kind = action == GLFW_PRESS ? MouseEventKind::ButtonPress : MouseEventKind::ButtonRelease;
+    currentGlfwHost->DeliverMouseEvent(kind, button, static_cast<float>(x), static_cast<float>(y));
+}
+
+void CursorPosCallback(GLFWwindow*, double x, double y) {
+    currentGlfwHost->DeliverMouseEvent(MouseEventKind::Move, 0, static_cast<float>(x), static_cast<float>(y));
+}
+
+void ScrollCallback(GLFWwindow*, double, double) {
+    currentGlfwHost->DeliverMouseEvent(MouseEventKind::Scroll, 0, 0, 0);
+}
+
+// The close button never just closes the window: it becomes the close key, which ends the program.
+void WindowCloseCallback(GLFWwindow* window) {
+    glfwSetWindowShouldClose(window, GLFW_FALSE);
+    currentGlfwHost->DeliverKeyEvent(KeyEventKind::KeyPress, KeyCode::kCloseKey);
+    currentGlfwHost->DeliverKeyEvent(KeyEventKind::KeyRelease, KeyCode::kCloseKey);
+}
+
+void WindowSizeCallback(GLFWwindow*, int width, int height) { currentGlfwHost->Resized(width, height); }
+
+void GlfwErrorCallback(int code, const char* description) {
+    std::fputs((GlfwErrorLine(code, description) + "\n").c_str(), stdout);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+void StartGlfw() {
+    glfwSetErrorCallback(GlfwErrorCallback);
+    if (!glfwInit()) {
+        PrintLine(std::string_view("glfwInit failed"));
+        std::fflush(stdout);
+        std::_Exit(-1);
+    }
+}
+
+void StopGlfw() { glfwTerminate(); }
+
+GlfwHost::GlfwHost() {
+    currentGlfwHost = this;
+    if (const GLFWvidmode* mode = glfwGetVideoMode(glfwGetPrimaryMonitor())) {
+        desktopMode_ = {mode->width, mode->height, mode->redBits, mode->greenBits, mode->blueBits, mode->refreshRate};
+    }
+}
+
+GlfwHost::~GlfwHost() {
+    if (window_) glfwDestroyWindow(window_);
+    if (currentGlfwHost == this) currentGlfwHost = nullptr;
+}
+
+void GlfwHost::OpenWindow(int width, int height, int windowFlags) {
+    if (window_) {
+        for (int key = 0; key <= GLFW_KEY_LAST; ++key) {
+            int code = ProgramKeyFromGlfw(key);
+            if (code != 0 && glfwGetKey(window_, key) == GLFW_PRESS) DeliverKeyEvent(KeyEventKind::KeyRelease, code);
+        }
+        glfwDestroyWindow(window_);
+        window_ = nullptr;
+    }
+    auto flag = [windowFlags](int f) { return (windowFlags & f) ? GLFW_TRUE : GLFW_FALSE; };
+    glfwDefaultWindowHints();
+    glfwWindowHint(GLFW_RED_BITS, 8);
+    glfwWindowHint(GLFW_GREEN_BITS, 8);
+    glfwWindowHint(GLFW_BLUE_BITS, 8);
+    glfwWindowHint(GLFW_ALPHA_BITS, 8);
+    glfwWindowHint(GLFW_DEPTH_BITS, (windowFlags & kWindowDepthBuffer) ? 32 : 0);
+    glfwWindowHint(GLFW_STENCIL_BITS, (windowFlags & kWindowStencilBuffer) ? 8 : 0);
+    glfwWindowHint(GLFW_RESIZABLE, flag(kWindowResizable));
+    glfwWindowHint(GLFW_DECORATED, flag(kWindowDecorated));
+    glfwWindowHint(GLFW_FLOATING, flag(kWindowFloating));
+    glfwWindowHint(GLFW_VISIBLE, flag(kWindowFullscreen));
+    glfwWindowHint(GLFW_DOUBLEBUFFER, (windowFlags & kWindowSingleBuffer) ? GLFW_FALSE : GLFW_TRUE);
+    glfwWindowHint(GLFW_SAMPLES, 0);
+    glfwWindowHint(GLFW_REFRESH_RATE, 60);
+
+    if (windowFlags & kWindowFullscreen) {
+        int monitorCount = 0;
+        GLFWmonitor** monitors = glfwGetMonitors(&monitorCount);
+        int index = (windowFlags & kWindowSecondMonitor) ? 1 : 0;
+        if (index >= monitorCount) index = monitorCount - 1;
+        GLFWmonitor* monitor = monitorCount > 0 ? monitors[index] : nullptr;
+        window_ = glfwCreateWindow(width, height, kWindowTitle, monitor, nullptr);
+    } else {
+        window_ = glfwCreateWindow(width, height, kWindowTitle, nullptr, nullptr);
+        if (window_) {
+            glfwSetWindowPos(window_, (desktopMode_[0] - width) / 2, (desktopMode_[1] - height) / 2);
+            glfwShowWindow(window_);
+        }
+    }
+    if (!window_) {
+        PrintLine(std::string_view("glfwCreateWindow FAILED!"));
+        std::abort();
+    }
+    ++contextGeneration;
+    windowWidth_ = width;
+    windowHeight_ = height;
+    glfwMakeContextCurrent(window_);
+    if (swapInterval_ >= 0) glfwSwapInterval(swapInterval_);
+
+    glfwSetKeyCallback(window_, KeyCallback);
+    glfwSetCharCallback(window_, CharCallback);
+    glfwSetMouseButtonCallback(window_, MouseButtonCallback);
+    glfwSetScrollCallback(window_, ScrollCallback);
+    glfwSetCursorPosCallback(window_, CursorPosCallback);
+    glfwSetWindowCloseCallback(window_, WindowCloseCallback);
+    glfwSetWindowSizeCallback(window_, WindowSizeCallback);
+}
+
+void GlfwHost::RunUpdate() {
+    if (!app_) return;
+    Guarded([this] {
+        app_->Update();
+        input_.EndUpdate();
+    });
+}
+
+void GlfwHost::DeliverKeyEvent(KeyEventKind kind, int code) {
+    if (app_) Guarded([&] { ApplyKeyEvent(input_, kind, code); });
+}
+
+void GlfwHost::DeliverMouseEvent(MouseEventKind kind, int button, float x, float y) {
+    if (app_) Guarded([&] { ApplyMouseEvent(input_, kind, button, x, y); });
+}
+
+void GlfwHost::FocusWindow() {
+    if (window_) glfwFocusWindow(window_);
+}
+
+double GlfwHost::Now() { return glfwGetTime(); }
+
+void GlfwHost::SleepMilliseconds(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+void GlfwHost::RenderAndSwap() {
+    if (app_) Guarded([this] { app_->Render(); });
+    glfwSwapBuffers(window_);
+}
+
+void GlfwHost::PollEvents() {
+    glfwPollEvents();
+    // Focus is read but changes nothing: music and drawing go on in the background.
+    (void)glfwGetWindowAttrib(window_, GLFW_FOCUSED);
+}
+
+void GlfwHost::RunMainLoop(App& app) {
+    input_.Reset();
+    app_ = &app;
+    Guarded([&app] { app.Create(); });
+    while (!glfwWindowShouldClose(window_)) scheduler_.RunPass(*this);
+    app_ = nullptr;
+}

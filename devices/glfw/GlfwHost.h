@@ -1,0 +1,78 @@
+// The native host over GLFW: the one window, its input callbacks and the frame loop.
+#pragma once
+
+#include <array>
+
+#include "platform/App.h"
+#include "platform/FrameLoop.h"
+#include "platform/InputState.h"
+
+struct GLFWwindow;
+
+constexpr int kWindowWidth = 640;
+constexpr int kWindowHeight = 475;
+constexpr char kWindowTitle[] = "VONQ Tracker v1.230d";
+
+// Window flags.
+constexpr int kWindowFullscreen = 1;
+constexpr int kWindowResizable = 2;
+constexpr int kWindowDecorated = 4;
+constexpr int kWindowFloating = 8;
+constexpr int kWindowDepthBuffer = 16;
+constexpr int kWindowSingleBuffer = 32;
+constexpr int kWindowSecondMonitor = 64;
+constexpr int kWindowStencilBuffer = 128;
+
+// Starts GLFW, printing its errors as "GLFW Error: ..." lines; when GLFW cannot start, prints "glfwInit failed"
+// and ends the program with exit status -1. StopGlfw closes every window and ends GLFW.
+void StartGlfw();
+void StopGlfw();
+
+// Counts successful window creations; textures remember the generation they were uploaded in.
+extern int contextGeneration;
+
+// The window and its frame loop. Key and mouse events fill the input state; the loop runs the application's
+// Updates at its frequency (clearing the input state after each) and renders a frame per pass.
+class GlfwHost : public Host, private LoopHost {
+public:
+    GlfwHost();
+    ~GlfwHost() override;
+    GlfwHost(const GlfwHost&) = delete;
+    GlfwHost& operator=(const GlfwHost&) = delete;
+
+    void SetUpdateFrequency(int hz) override { scheduler_.SetUpdateFrequency(hz); }
+    int ScreenWidth() override { return windowWidth_; }
+    int ScreenHeight() override { return windowHeight_; }
+
+    InputState& Input() { return input_; }
+
+    // Opens the window and makes its GL context current; a window that cannot be opened ends the program.
+    void OpenWindow(int width, int height, int windowFlags);
+    // Creates the application, then runs the frame loop until the window should close.
+    void RunMainLoop(App& app);
+
+    void DeliverKeyEvent(KeyEventKind kind, int code);
+    void DeliverMouseEvent(MouseEventKind kind, int button, float x, float y);
+    // Gives the keyboard focus to the program's window (after a dialog closes).
+    void FocusWindow();
+    void Resized(int width, int height) {
+        windowWidth_ = width;
+        windowHeight_ = height;
+    }
+
+private:
+    double Now() override;
+    void SleepMilliseconds(int ms) override;
+    void RenderAndSwap() override;
+    void PollEvents() override;
+    void RunUpdate() override;
+
+    FrameScheduler scheduler_;
+    InputState input_;
+    App* app_ = nullptr;                // the application the loop runs; none before RunMainLoop
+    std::array<int, 6> desktopMode_{};  // width, height, red, green, blue bits, refresh rate
+    GLFWwindow* window_ = nullptr;
+    int windowWidth_ = 0;
+    int windowHeight_ = 0;
+    int swapInterval_ = 1;
+};

@@ -1,0 +1,86 @@
+// The application's view of keyboard and mouse: key hits and held keys by key code, typed characters,
+// and the pointer. Filled by the host's event callbacks, read during Update, cleared after every Update.
+#pragma once
+
+#include <array>
+
+// Key codes of the program (they follow the Windows virtual-key numbers).
+namespace KeyCode {
+constexpr int kLeftButton = 1;
+constexpr int kRightButton = 2;
+constexpr int kMiddleButton = 3;
+constexpr int kBackspace = 8;
+constexpr int kTab = 9;
+constexpr int kEnter = 13;
+constexpr int kShift = 16;
+constexpr int kControl = 17;
+constexpr int kEscape = 27;
+constexpr int kSpace = 32;
+constexpr int kPageUp = 33;
+constexpr int kPageDown = 34;
+constexpr int kEnd = 35;
+constexpr int kHome = 36;
+constexpr int kLeft = 37;
+constexpr int kUp = 38;
+constexpr int kRight = 39;
+constexpr int kDown = 40;
+constexpr int kInsert = 45;
+constexpr int kDelete = 46;
+constexpr int kF1 = 112;  // F1..F12 are 112..123
+constexpr int kLeftButtonMirror = 384;
+constexpr int kQuitCode = 416;
+constexpr int kCloseKey = 432;  // the window's close request
+constexpr int F(int n) { return kF1 + n - 1; }
+}  // namespace KeyCode
+
+constexpr int kKeyCodeCount = 512;
+constexpr int kHitQueueLength = 33;
+constexpr int kCharQueueLength = 32;
+constexpr int kTypedCharBit = 65536;  // typed characters of the editing keys carry this bit
+
+class InputState {
+public:
+    // Reads; any code outside 1..511 reads as 0 / false.
+    int KeyHitCount(int code) const;
+    bool KeyIsDown(int code) const;
+    int ButtonHitCount(int button) const;  // button 0 is the left button (key code 1)
+    float PointerX() const { return pointerX_; }
+    float PointerY() const { return pointerY_; }
+    int NextTypedChar();  // 0 when every character queued since the last Update has been handed out
+
+    // Events, delivered by the host.
+    void KeyPress(int code);
+    void KeyRelease(int code);
+    void TypedChar(int code);
+    void PointerMoved(float x, float y);
+    void EndUpdate();  // clears hits and typed characters
+    void Reset();      // all keys up, nothing queued, pointer at (0, 0)
+
+private:
+    void QueueHit(int code);
+    static bool InRange(int code) { return code >= 1 && code < kKeyCodeCount; }
+
+    std::array<bool, kKeyCodeCount> keyDown_{};
+    std::array<int, kKeyCodeCount> hitCount_{};
+    std::array<int, kHitQueueLength> hitQueue_{};
+    int hitQueueCount_ = 0;
+    std::array<int, kCharQueueLength> charQueue_{};
+    int charCount_ = 0;
+    int charReadIndex_ = 0;
+    float pointerX_ = 0;
+    float pointerY_ = 0;
+};
+
+// Events as the window delivers them, and what they do to the input state: a mouse button is the key of
+// its code (button + 1) and a press also moves the pointer there; a scroll moves the pointer to (0, 0).
+enum class KeyEventKind { KeyPress, KeyRelease, TypedChar };
+enum class MouseEventKind { ButtonPress, ButtonRelease, Move, Scroll };
+void ApplyKeyEvent(InputState& input, KeyEventKind kind, int code);
+void ApplyMouseEvent(InputState& input, MouseEventKind kind, int button, float x, float y);
+
+// Program key code of a GLFW key code, or 0 for keys the program ignores. GLFW's digits and letters keep
+// their numbers; the rest come from a table (GLFW key numbers are fixed by its public header).
+int ProgramKeyFromGlfw(int glfwKey);
+
+// Typed character that a key press or auto-repeat of this program key also delivers, or 0 for none.
+int TypedCharOfKey(int code);
