@@ -1,7 +1,8 @@
 # The application, one library per layer. Calls go one way:
 #   core    the song, undo history, transport, editor state, player state, layout and hit tests
 #   engine  sequencer, voice synthesis, waves            → core
-#   files   song text, save and load                     → core
+#   files   song text, save and load, unsaved changes,   → core
+#           recovery copy
 #   screen  fonts and drawing                            → core
 #   editor  keyboard and mouse editing                   → core, engine, files
 #   app     the tracker and its Create, Update, Render   → all of the above
@@ -29,7 +30,9 @@ tracker_layer(NAME tracker_files
   PUBLISH app/files
   SOURCES
     app/files/SongCommands.cpp
+    app/files/Recovery.cpp
     app/files/SongFile.cpp
+    app/files/UnsavedChanges.cpp
   LINKS tracker_core
 )
 

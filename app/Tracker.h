@@ -1,5 +1,6 @@
-// Everything the tracker knows, in one place: the song and its undo history, the transport, the editor, the
-// player with its voices, the note preview, and what the screen loads and keeps. Two trackers share nothing.
+// Everything the tracker knows, in one place: the song with its undo history, its saved state and its
+// recovery copy, the transport, the editor, the player with its voices, the note preview, and what the screen
+// loads and keeps. Two trackers share nothing.
 #pragma once
 
 #include <memory>
@@ -11,11 +12,15 @@
 #include "app/core/UndoHistory.h"
 #include "app/editor/NotePreview.h"
 #include "app/engine/WaveSet.h"
+#include "app/files/Recovery.h"
+#include "app/files/UnsavedChanges.h"
 #include "app/screen/Screen.h"
 
 struct Tracker {
     Song song;
     UndoHistory undo;
+    SavedSong saved;        // the song as last created, loaded or saved
+    RecoveryCopy recovery;  // the copy of the unsaved song in the user's data folder
     Transport transport;
     EditorState editor;
     Player player;
@@ -25,6 +30,6 @@ struct Tracker {
     ScreenMemory screenMemory;
 };
 
-// A tracker at its start values: the empty song, an empty undo history, Standby. Heap-allocated: the undo
-// history alone holds 32 copies of the track columns (8 MiB).
+// A tracker at its start values: the empty song, saved, an empty undo history, Standby. Heap-allocated: the
+// undo history alone holds 32 copies of the track columns (8 MiB).
 std::unique_ptr<Tracker> MakeTracker();

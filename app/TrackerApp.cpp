@@ -7,6 +7,9 @@
 #include "app/core/Layout.h"
 #include "app/editor/Editor.h"
 #include "app/engine/Sequencer.h"
+#include "app/files/Recovery.h"
+#include "app/files/SongCommands.h"
+#include "app/files/UnsavedChanges.h"
 
 namespace {
 
@@ -52,14 +55,18 @@ void PlayOrStop(const InputState& input, Transport& transport, EditorState& edit
     ApplyStep(transport, NextTransportStep(transport.mode, TransportCommand::PlayOrStop));
 }
 
-void RunSpinners(const InputState& input, EditorState& editor, Song& song, int position) {
+void RunEditorSpinners(const InputState& input, EditorState& editor) {
     editor.editOctave = Spinner(input, kOctaveSpinner, editor.editOctave + 1, 1, 4) - 1;
+    editor.currentInstrument = Spinner(input, kInstrumentSpinner, editor.currentInstrument, 1, 15);
+}
+
+// The spinners of the song's values. Without a click a spinner still brings its value into its range, so
+// every Update clamps the shown instrument's values, the speed, the length and the shown order entry.
+void RunSongSpinners(const InputState& input, Song& song, int instrument, int position) {
     song.speed = Spinner(input, kSpeedSpinner, song.speed, 1, 16);
     song.songLengthRows =
         Spinner(input, kLengthSpinner, song.songLengthRows / kRowsPerPattern, 1, kMaxSongPositions) * kRowsPerPattern;
-    editor.currentInstrument = Spinner(input, kInstrumentSpinner, editor.currentInstrument, 1, 15);
 
-    const int instrument = editor.currentInstrument;
     auto spin = [&](Point at, InstrumentField f, int min, int max) {
         int32_t& value = InstrumentValue(song, instrument, f);
         value = Spinner(input, at, value, min, max);
@@ -81,6 +88,20 @@ void RunSpinners(const InputState& input, EditorState& editor, Song& song, int p
     entry = Spinner(input, kOrderEntrySpinner, entry, 0, 255);
 }
 
+// The instrument number first: the value spinners then show and clamp the instrument it now names.
+void RunSpinners(const InputState& input, EditorState& editor, Song& song, int position) {
+    RunEditorSpinners(input, editor);
+    RunSongSpinners(input, song, editor.currentInstrument, position);
+}
+
+// F11 or the save button, and F12 or the load button: the keys the editor's save and load answer to.
+bool SaveRequested(const InputState& input) {
+    return KeyHit(input, KeyCode::F(11)) || ButtonClicked(input, kSaveButton);
+}
+bool LoadRequested(const InputState& input) {
+    return KeyHit(input, KeyCode::F(12)) || ButtonClicked(input, kLoadButton);
+}
+
 // The row scrolled past either end of the song comes back at the other end.
 void WrapPlayRow(Transport& transport, const Song& song) {
     if (transport.playRow >= song.songLengthRows) {
@@ -95,12 +116,16 @@ void WrapPlayRow(Transport& transport, const Song& song) {
 std::unique_ptr<Tracker> MakeTracker() {
     auto tracker = std::make_unique<Tracker>();
     ResetSong(tracker->song);
+    MarkSaved(tracker->saved, tracker->song);
+    ResetSong(tracker->recovery.written);
     ResetUndoHistory(tracker->undo);
     return tracker;
 }
 
-TrackerApp::TrackerApp(const Devices& devices)
-    : devices_(devices), painter_(&devices.graphics), tracker_(MakeTracker()) {}
+TrackerApp::TrackerApp(const Devices& devices, const String& recoveryFolder)
+    : devices_(devices), painter_(&devices.graphics), tracker_(MakeTracker()) {
+    tracker_->recovery.folder = recoveryFolder;
+}
 
 int TrackerApp::Create() {
     Tracker& t = *tracker_;
@@ -113,10 +138,46 @@ int TrackerApp::Create() {
     t.editor.cursorLine = 1;
     t.song.orderList.fill(0);
     t.transport.statusText = u"Standby...";
+    MarkSaved(t.saved, t.song);
+    // A restored song is compared with the new song it replaced, so it counts as unsaved.
+    if (OfferRecovery(devices_.dialogs, t.recovery, t.song, t.editor.songName) == RecoveryOffer::Restored) {
+        StartUndoHistory(t.undo, t.song);
+    }
     return 0;
 }
 
+// The close request is taken first: when the program ends, nothing else of the Update runs. Changes are
+// counted last, from the song as this Update left it; the recovery copy follows them.
 int TrackerApp::Update() {
+    Tracker& t = *tracker_;
+    if (devices_.input.CloseRequested() && QuitIfAllowed()) return 0;
+    PlayAndEdit();
+    NoteChanges(t.saved, t.song);
+    RecoveryStep(t.recovery, t.song, t.editor.songName, t.saved.unsaved);
+    return 0;
+}
+
+// The window's close button ends the program, after asking about unsaved changes.
+bool TrackerApp::QuitIfAllowed() {
+    Tracker& t = *tracker_;
+    if (!MayDropSong(devices_.dialogs, t.saved, t.song, t.editor, t.transport.statusText)) return false;
+    RemoveRecoveryCopy(t.recovery);
+    devices_.host.Quit();
+    return true;
+}
+
+// Before the editor loads another song over unsaved changes, asks; when the answer keeps the song (or its
+// save failed), the load request is taken back so the editor never sees it.
+void TrackerApp::AskBeforeLoad() {
+    Tracker& t = *tracker_;
+    InputState& input = devices_.input;
+    if (!LoadRequested(input)) return;
+    if (MayDropSong(devices_.dialogs, t.saved, t.song, t.editor, t.transport.statusText)) return;
+    input.ClearHits(KeyCode::F(12));
+    input.ClearHits(KeyCode::kLeftButton);
+}
+
+void TrackerApp::PlayAndEdit() {
     Tracker& t = *tracker_;
     InputState& input = devices_.input;
     AudioDevice& audio = devices_.audio;
@@ -128,21 +189,30 @@ int TrackerApp::Update() {
     ToggleChannels(input, t.player);
     ToggleKeyboardLayout(input, t.editor);
     EditOrStop(input, t.transport, audio);
-    if (Clicked(input, kUndoButton)) RestoreUndo(t.undo, t.song);
+    if (Clicked(input, kUndoButton) && !RestoreUndo(t.undo, t.song)) t.transport.statusText = kStatusNothingToUndo;
     PlayOrStop(input, t.transport, t.editor, audio);
     // While playing, the tick above is all an Update does: no editing, no spinners.
-    if (t.transport.mode == TransportMode::Playing) return 0;
+    if (t.transport.mode == TransportMode::Playing) return;
     t.transport.tick = 0;
+    AskBeforeLoad();
+    // The save and load tell how they went only by their status texts.
+    const bool fileCommand = SaveRequested(input) || LoadRequested(input);
     EditorPass pass{t.editor, t.song, t.undo, t.transport, t.preview, t.waves, audio, input, devices_.dialogs};
     EditorUpdate(pass);
+    if (fileCommand && (t.transport.statusText == kStatusFileSaved || t.transport.statusText == kStatusFileLoaded)) {
+        MarkSaved(t.saved, t.song);
+    }
     WrapPlayRow(t.transport, t.song);
     RunSpinners(input, t.editor, t.song, t.transport.position);
-    return 0;
+    // The saved song is clamped as the shown one is, so values a spinner merely brings into range (instrument
+    // 1's WAV and ENV of a new song, a loaded file's out-of-range values) never count as a change.
+    RunSongSpinners(noInput_, t.saved.song, t.editor.currentInstrument, t.transport.position);
 }
 
 void TrackerApp::DrawScreen() {
     const Tracker& t = *tracker_;
-    RenderScreen({t.song, t.transport, t.editor, t.player, t.resources}, tracker_->screenMemory, painter_);
+    RenderScreen({t.song, t.transport, t.editor, t.player, t.resources, t.saved.unsaved}, tracker_->screenMemory,
+                 painter_);
 }
 
 int TrackerApp::Render() {

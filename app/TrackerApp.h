@@ -1,5 +1,6 @@
 // The tracker application: loads its resources in Create, runs transport, controls and editor in Update,
-// draws the screen in Render.
+// draws the screen in Render. The window's close button and a load ask first about unsaved changes; an
+// unsaved song is copied for recovery after a crash.
 #pragma once
 
 #include <memory>
@@ -24,7 +25,9 @@ struct Devices {
 
 class TrackerApp : public App {
 public:
-    explicit TrackerApp(const Devices& devices);
+    // `recoveryFolder` holds the copy of an unsaved song (see Recovery.h; the program passes
+    // DefaultRecoveryFolder()); "" keeps no copy and offers none.
+    explicit TrackerApp(const Devices& devices, const String& recoveryFolder = String());
 
     int Create() override;
     int Update() override;
@@ -38,7 +41,12 @@ public:
     Painter& ScreenPainter() { return painter_; }
 
 private:
+    void PlayAndEdit();
+    bool QuitIfAllowed();  // true when the host was asked to end the program
+    void AskBeforeLoad();
+
     Devices devices_;
     Painter painter_;
     std::unique_ptr<Tracker> tracker_;
+    const InputState noInput_{};  // no key, no click: spinners run over it only clamp their values
 };

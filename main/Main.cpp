@@ -2,6 +2,7 @@
 #include <clocale>
 
 #include "app/TrackerApp.h"
+#include "app/files/Recovery.h"
 #include "devices/Devices.h"
 #include "devices/glfw/GlfwHost.h"
 #include "platform/Runtime.h"
@@ -16,7 +17,7 @@ void RunTracker() {
     host.OpenWindow(kWindowWidth, kWindowHeight, kWindowDecorated);
     auto graphics = CreateGlGraphics(host.ScreenWidth(), host.ScreenHeight());
     auto audio = CreateAlAudio();
-    TrackerApp app({*graphics, *audio, host.Input(), *dialogs, host});
+    TrackerApp app({*graphics, *audio, host.Input(), *dialogs, host}, DefaultRecoveryFolder());
     host.RunMainLoop(app);
 }
 

@@ -17,12 +17,19 @@ public:
     virtual void SetUpdateFrequency(int hz) = 0;  // Updates per second; 0 runs one Update per frame
     virtual int ScreenWidth() = 0;                // pixels of the window's drawing area
     virtual int ScreenHeight() = 0;
+    // Ends the program as the window's close button does: exit status 0, no output, no further Update or
+    // Render. A host that cannot end the process only records the request and returns.
+    virtual void Quit() = 0;
 };
 
-// The host when there is no window: ignores the frequency and reports the program's window size.
+// The host when there is no window: ignores the frequency, reports the program's window size and records a
+// request to quit.
 class NoHost : public Host {
 public:
     void SetUpdateFrequency(int) override {}
     int ScreenWidth() override { return 640; }
     int ScreenHeight() override { return 475; }
+    void Quit() override { quitRequested = true; }
+
+    bool quitRequested = false;
 };

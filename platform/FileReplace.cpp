@@ -1,34 +1,171 @@
-// Atomic replacement and removal of files through rename(2) and unlink(2).
+// Atomic replacement and removal of files through a temporary file, rename(2) and unlink(2).
 #include "platform/FileReplace.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
 
 #include "platform/Paths.h"
 
 namespace {
 
+// As many links as the kernel follows in one path lookup before it gives ELOOP.
+constexpr int kMaxLinkHops = 40;
+// The temporary file's name; mkostemp replaces the six X. Short, so any name the target may have still fits.
+constexpr char kTemporaryName[] = "/.vonq-XXXXXX";
+
 // Makes the folder's entries durable; a failure only weakens crash safety, the rename has happened.
-void SyncFolderOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
+void SyncFolder(const std::string& folder) {
     int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0) return;
     ::fsync(descriptor);
     ::close(descriptor);
 }
 
+// A path split at its last "/": the folder ("." or "/" where the path gives none) and the name after it.
+struct FolderAndName {
+    std::string folder;
+    std::string name;
+};
+FolderAndName Split(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return {".", path};
+    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+// The file a plain write to `path` would write: the links at the end of the path are followed one by one
+// (so a link to a file not yet there names that file), then the folder is made real with realpath. None
+// when the path names no file in an existing folder (it ends in "/", ".", "..", or its links loop).
+std::optional<std::string> FinalPath(std::string path) {
+    for (int hop = 0;; ++hop) {
+        struct stat status;
+        if (::lstat(path.c_str(), &status) != 0) {
+            if (errno != ENOENT) return std::nullopt;
+            break;  // not there yet: a save creates it
+        }
+        if (!S_ISLNK(status.st_mode)) break;
+        if (hop == kMaxLinkHops) return std::nullopt;
+        std::string target(PATH_MAX, '\0');
+        ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+        if (length <= 0 || static_cast<size_t>(length) >= target.size()) return std::nullopt;
+        target.resize(static_cast<size_t>(length));
+        path = target.front() == '/' ? target : Split(path).folder + "/" + target;
+    }
+    FolderAndName parts = Split(path);
+    if (parts.name.empty() || parts.name == "." || parts.name == "..") return std::nullopt;
+    std::unique_ptr<char, void (*)(void*)> folder(::realpath(parts.folder.c_str(), nullptr), &std::free);
+    if (!folder) return std::nullopt;
+    std::string real(folder.get());
+    return (real == "/" ? "" : real) + "/" + parts.name;
+}
+
+// What a plain write to an existing file keeps: its permission bits and its owner. Set-user and set-group
+// bits are left out, as a write by anyone but root clears them.
+struct KeptAttributes {
+    mode_t mode;
+    std::optional<uid_t> owner;  // none for a new file
+    gid_t group = 0;
+};
+
+// The process's umask, which cannot be read without setting it; put back at once.
+mode_t CurrentUmask() {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+// None when the file is there but a plain write could not replace its contents: not a regular file, or not
+// writable by this process (opened for writing without truncating, so nothing of it changes).
+std::optional<KeptAttributes> AttributesToKeep(const std::string& path) {
+    struct stat status;
+    if (::stat(path.c_str(), &status) != 0) {
+        if (errno != ENOENT) return std::nullopt;
+        return KeptAttributes{static_cast<mode_t>(0666 & ~CurrentUmask()), std::nullopt};
+    }
+    if (!S_ISREG(status.st_mode)) return std::nullopt;
+    int writable = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (writable < 0) return std::nullopt;
+    ::close(writable);
+    return KeptAttributes{static_cast<mode_t>(status.st_mode & 0777), status.st_uid, status.st_gid};
+}
+
+// A file made by mkostemp: removed with the object unless it was renamed into place.
+class TemporaryFile {
+public:
+    explicit TemporaryFile(const std::string& folder) : path_(folder + kTemporaryName) {
+        descriptor_ = ::mkostemp(path_.data(), O_CLOEXEC);
+        if (descriptor_ < 0) path_.clear();
+    }
+    ~TemporaryFile() {
+        if (descriptor_ >= 0) ::close(descriptor_);
+        if (!path_.empty()) ::unlink(path_.c_str());
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    bool Created() const { return descriptor_ >= 0; }
+
+    void Keep(const KeptAttributes& kept) {
+        if (kept.owner) GiveTo(*kept.owner, kept.group);
+        permissionsSet_ = ::fchmod(descriptor_, kept.mode) == 0;
+    }
+
+    // Every byte reaches the disk, or false: a full disk and the file-size limit (EFBIG, with SIGXFSZ
+    // ignored) both end here.
+    bool WriteAll(std::string_view bytes) {
+        while (!bytes.empty()) {
+            ssize_t written = ::write(descriptor_, bytes.data(), bytes.size());
+            if (written < 0 && errno == EINTR) continue;
+            if (written <= 0) return false;
+            bytes.remove_prefix(static_cast<size_t>(written));
+        }
+        return permissionsSet_ && ::fsync(descriptor_) == 0;
+    }
+
+    // Closes the file (a late write error shows there) and renames it over the target.
+    bool RenameOver(const std::string& target) {
+        int descriptor = descriptor_;
+        descriptor_ = -1;
+        if (::close(descriptor) != 0 || std::rename(path_.c_str(), target.c_str()) != 0) return false;
+        path_.clear();
+        return true;
+    }
+
+private:
+    // Only root may give a file away; an owner may still pass it to another of its groups. When neither
+    // works the new file stays this process's, as a copy would; false then.
+    bool GiveTo(uid_t owner, gid_t group) {
+        return ::fchown(descriptor_, owner, group) == 0 || ::fchown(descriptor_, static_cast<uid_t>(-1), group) == 0;
+    }
+
+    std::string path_;
+    int descriptor_ = -1;
+    bool permissionsSet_ = false;
+};
+
 }  // namespace
 
-bool ReplaceFile(const String& replacement, const String& target) {
-    String from = ToNativePath(replacement);
-    String to = ToNativePath(target);
-    if (from.empty() || to.empty()) return false;
-    std::string nativeTarget = EncodeFileName(to);
-    if (std::rename(EncodeFileName(from).c_str(), nativeTarget.c_str()) != 0) return false;
-    SyncFolderOf(nativeTarget);
+bool ReplaceFileContents(const String& target, std::string_view bytes) {
+    String native = ToNativePath(target);
+    if (native.empty()) return false;
+    std::optional<std::string> finalPath = FinalPath(EncodeFileName(native));
+    if (!finalPath) return false;
+    std::optional<KeptAttributes> kept = AttributesToKeep(*finalPath);
+    if (!kept) return false;
+    const std::string folder = Split(*finalPath).folder;
+    TemporaryFile temporary(folder);
+    if (!temporary.Created()) return false;
+    temporary.Keep(*kept);
+    if (!temporary.WriteAll(bytes) || !temporary.RenameOver(*finalPath)) return false;
+    SyncFolder(folder);
     return true;
 }
 

@@ -1,11 +1,20 @@
 // Replacing a file in one step, so that a save either lands whole or leaves the old file as it was.
 #pragma once
 
+#include <string_view>
+
 #include "platform/String.h"
 
-// Renames `replacement` over `target` (both in the same folder; scheme or plain paths), then syncs the
-// folder so the new name survives a crash. false, with the target untouched, when the rename fails.
-bool ReplaceFile(const String& replacement, const String& target);
+// Writes the bytes as the new contents of the file at `target` (a scheme or plain path), as a plain write
+// would, but safely: the bytes go to a new temporary file with a short random name (".vonq-" and six
+// characters), created exclusively in the target's real folder, are synced to disk, and that file is then
+// renamed over the target. Through a symbolic link (or a chain of them) the file linked to is replaced and
+// the links stay. The new file keeps an existing file's permission bits (and its owner where the process
+// may set it); a new file gets 0666 less the umask.
+// False, with the target untouched and no temporary file left, when the target is not a regular file,
+// could not be written with a plain write (write-protected, read-only file system), its folder is
+// missing, or any write, sync or the rename fails (a full disk, the file-size limit).
+bool ReplaceFileContents(const String& target, std::string_view bytes);
 
 // Deletes the file; false when it cannot be deleted (or does not exist).
 bool RemoveFile(const String& path);

@@ -1,15 +1,6 @@
 // Input state: hit counting with its 33-entry queue, the 32-character queue and the GLFW key table.
 #include "platform/InputState.h"
 
-#include "platform/Runtime.h"
-
-namespace {
-
-// Cleared of the bit 16, a code equal to kQuitCode asks the program to end (the close request 432 is one).
-bool IsQuitCode(int code) { return (code & ~16) == KeyCode::kQuitCode; }
-
-}  // namespace
-
 int InputState::KeyHitCount(int code) const { return InRange(code) ? hitCount_[code] : 0; }
 
 bool InputState::KeyIsDown(int code) const { return InRange(code) && keyDown_[code]; }
@@ -29,21 +20,22 @@ void InputState::QueueHit(int code) {
     hitQueue_[hitQueueCount_++] = code;
 }
 
+// A quit code counts as a close request on every press, also while held and when the hit queue is full.
 void InputState::KeyPress(int code) {
     if (!InRange(code)) return;
-    if (keyDown_[code]) {
-        if (IsQuitCode(code)) EndProgram();
-        return;
-    }
+    if (IsQuitCode(code)) closeRequested_ = true;
+    if (keyDown_[code]) return;
     keyDown_[code] = true;
     QueueHit(code);
     if (code == KeyCode::kLeftButton || code == KeyCode::kLeftButtonMirror) {
         int mirror = code == KeyCode::kLeftButton ? KeyCode::kLeftButtonMirror : KeyCode::kLeftButton;
         keyDown_[mirror] = true;
         QueueHit(mirror);
-    } else if (IsQuitCode(code)) {
-        EndProgram();
     }
+}
+
+void InputState::ClearHits(int code) {
+    if (InRange(code)) hitCount_[code] = 0;
 }
 
 void InputState::KeyRelease(int code) {
@@ -67,6 +59,7 @@ void InputState::EndUpdate() {
     hitQueueCount_ = 0;
     charReadIndex_ = 0;
     charCount_ = 0;
+    closeRequested_ = false;
 }
 
 void InputState::Reset() { *this = InputState(); }

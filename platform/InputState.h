@@ -33,6 +33,9 @@ constexpr int kCloseKey = 432;  // the window's close request
 constexpr int F(int n) { return kF1 + n - 1; }
 }  // namespace KeyCode
 
+// Cleared of the bit 16, a code equal to kQuitCode asks the program to end (the close request 432 is one).
+constexpr bool IsQuitCode(int code) { return (code & ~16) == KeyCode::kQuitCode; }
+
 constexpr int kKeyCodeCount = 512;
 constexpr int kHitQueueLength = 33;
 constexpr int kCharQueueLength = 32;
@@ -47,13 +50,19 @@ public:
     float PointerX() const { return pointerX_; }
     float PointerY() const { return pointerY_; }
     int NextTypedChar();  // 0 when every character queued since the last Update has been handed out
+    // A quit code (the window's close button) was pressed since the last Update. The application decides
+    // in its Update whether the program ends.
+    bool CloseRequested() const { return closeRequested_; }
+    // Takes back this Update's hits of the key: a request the application refused (a load the user
+    // cancelled) stays unseen by the rest of the Update.
+    void ClearHits(int code);
 
     // Events, delivered by the host.
     void KeyPress(int code);
     void KeyRelease(int code);
     void TypedChar(int code);
     void PointerMoved(float x, float y);
-    void EndUpdate();  // clears hits and typed characters
+    void EndUpdate();  // clears hits, typed characters and the close request
     void Reset();      // all keys up, nothing queued, pointer at (0, 0)
 
 private:
@@ -69,6 +78,7 @@ private:
     int charReadIndex_ = 0;
     float pointerX_ = 0;
     float pointerY_ = 0;
+    bool closeRequested_ = false;
 };
 
 // Events as the window delivers them, and what they do to the input state: a mouse button is the key of

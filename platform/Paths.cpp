@@ -1,6 +1,7 @@
 // Resolution of scheme paths against the executable's folder, and the byte form of file names.
 #include "platform/Paths.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,6 +60,22 @@ size_t ValidSequenceLength(std::string_view bytes) {
     return length;
 }
 
+// The open(2) flags of a stdio mode ("r", "w" or "a", then "b" and "+" in any order); -1 for another mode.
+int OpenFlagsOf(std::string_view stdioMode) {
+    if (stdioMode.empty()) return -1;
+    bool update = stdioMode.find('+') != std::string_view::npos;
+    switch (stdioMode[0]) {
+        case 'r':
+            return update ? O_RDWR : O_RDONLY;
+        case 'w':
+            return (update ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC;
+        case 'a':
+            return (update ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+        default:
+            return -1;
+    }
+}
+
 }  // namespace
 
 String ResolveDataPath(const String& path) {
@@ -106,15 +123,18 @@ String ToNativePath(const String& path) {
 
 std::FILE* OpenNativeFile(const String& path, const char* stdioMode) {
     String native = ToNativePath(path);
-    if (native.empty()) return nullptr;
-    std::FILE* file = std::fopen(EncodeFileName(native).c_str(), stdioMode);
-    if (!file) return nullptr;
+    int flags = OpenFlagsOf(stdioMode);
+    if (native.empty() || flags < 0) return nullptr;
+    // Opened without blocking: a FIFO without a writer (or, for writing, without a reader) would otherwise
+    // hold the program in open() for good. Reads and writes block as usual once the file is open.
+    int descriptor = ::open(EncodeFileName(native).c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+    if (descriptor < 0) return nullptr;
     // A folder opens for reading on Linux but has no bytes to give: treat it like any file that cannot be opened.
     struct stat status;
-    if (::fstat(::fileno(file), &status) != 0 || S_ISDIR(status.st_mode)) {
-        std::fclose(file);
-        return nullptr;
-    }
+    bool usable = ::fstat(descriptor, &status) == 0 && !S_ISDIR(status.st_mode) &&
+                  ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK) == 0;
+    std::FILE* file = usable ? ::fdopen(descriptor, stdioMode) : nullptr;
+    if (!file) ::close(descriptor);
     return file;
 }
 

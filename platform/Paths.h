@@ -19,7 +19,8 @@ String ResolveDataPath(const String& path);
 String ToNativePath(const String& path);
 
 // Maps the path and opens it with a stdio mode ("rb", "wb", "rb+", "wb+"); null when it cannot be opened
-// or names a folder.
+// or names a folder. The open never waits for the other end of a FIFO: for reading one without a writer
+// opens at its end, for writing one without a reader gives null.
 std::FILE* OpenNativeFile(const String& path, const char* stdioMode);
 
 // The folder of the running executable, with "/" separators and no trailing "/".

@@ -125,6 +125,12 @@ void InstallCrashHandlers() {
     action.sa_flags = SA_ONSTACK;
     sigemptyset(&action.sa_mask);
     for (int signalNumber : {SIGSEGV, SIGILL, SIGFPE}) ::sigaction(signalNumber, &action, nullptr);
+    // A write past the file-size limit (ulimit -f) would end the program with SIGXFSZ, losing the song in
+    // memory; ignored, it fails with EFBIG and the save reports its failure.
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
 std::string GlfwErrorLine(int code, const char* description) {

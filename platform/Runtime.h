@@ -25,7 +25,8 @@ void PrintLine(std::string_view asciiText);
 // exception" or "Unknown signal".
 const char* SignalMessage(int signalNumber);
 
-// Turns SIGSEGV, SIGILL and SIGFPE into runtime errors with their messages.
+// Turns SIGSEGV, SIGILL and SIGFPE into runtime errors with their messages, and ignores SIGXFSZ so that a
+// write past the file-size limit fails (EFBIG) instead of ending the program.
 void InstallCrashHandlers();
 
 // Formats the GLFW error line "GLFW Error: err=<code>, msg=<text>" (without the newline).

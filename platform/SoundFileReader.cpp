@@ -1,14 +1,14 @@
 // WAV parsing over a byte buffer, Ogg Vorbis decoding through stb_vorbis, and the file dispatch.
 #include "platform/SoundFileReader.h"
 
-#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #define STB_VORBIS_HEADER_ONLY
 #include <stb/stb_vorbis.h>
 
-#include "platform/Paths.h"
+#include "platform/RegularFile.h"
 
 namespace {
 
@@ -47,10 +47,6 @@ private:
 
 struct VorbisCloser {
     void operator()(stb_vorbis* v) const { stb_vorbis_close(v); }
-};
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
 // The first `count` packets of an Ogg stream, joined from their segments; fewer when the pages end or are
@@ -103,17 +99,6 @@ bool EndsWithIgnoringCase(const String& text, std::u16string_view suffix) {
         if (c != suffix[i]) return false;
     }
     return true;
-}
-
-std::optional<std::vector<uint8_t>> ReadWholeFile(const String& path) {
-    std::unique_ptr<std::FILE, FileCloser> file(OpenNativeFile(path, "rb"));
-    if (!file) return std::nullopt;
-    if (std::fseek(file.get(), 0, SEEK_END) != 0) return std::nullopt;
-    long size = std::ftell(file.get());
-    if (size < 0 || size > kMaxSoundFileBytes || std::fseek(file.get(), 0, SEEK_SET) != 0) return std::nullopt;
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    if (size > 0 && std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) return std::nullopt;
-    return bytes;
 }
 
 }  // namespace
@@ -199,7 +184,8 @@ std::optional<DecodedSound> ReadSoundFile(const String& path) {
     bool wav = EndsWithIgnoringCase(path, u".wav");
     bool ogg = EndsWithIgnoringCase(path, u".ogg");
     if (!wav && !ogg) return std::nullopt;
-    auto bytes = ReadWholeFile(path);
+    std::optional<std::string> bytes = ReadRegularFile(path, static_cast<size_t>(kMaxSoundFileBytes));
     if (!bytes) return std::nullopt;
-    return wav ? DecodeWav(*bytes) : DecodeOggVorbis(*bytes);
+    std::span<const uint8_t> data(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size());
+    return wav ? DecodeWav(data) : DecodeOggVorbis(data);
 }

@@ -30,5 +30,6 @@ std::optional<DecodedSound> DecodeWav(std::span<const uint8_t> bytes);
 std::optional<DecodedSound> DecodeOggVorbis(std::span<const uint8_t> bytes);
 
 // Reads the file at a data-scheme or file path with the reader its extension names (".wav" or ".ogg",
-// in any case); none when the file is missing, of another extension, too large or undecodable.
+// in any case); none when the file is missing, not a regular file (a FIFO, a device, a folder), of another
+// extension, too large or undecodable.
 std::optional<DecodedSound> ReadSoundFile(const String& path);

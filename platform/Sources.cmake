@@ -13,6 +13,7 @@ tracker_layer(NAME tracker_platform
     platform/Graphics.cpp
     platform/InputState.cpp
     platform/Paths.cpp
+    platform/RegularFile.cpp
     platform/Runtime.cpp
     platform/SoundFileReader.cpp
     platform/StbVorbis.c

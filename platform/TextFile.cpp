@@ -1,20 +1,13 @@
 // Reading whole text files and decoding their bytes.
 #include "platform/TextFile.h"
 
-#include <cstdio>
-#include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/Paths.h"
+#include "platform/RegularFile.h"
 
 namespace {
-
-constexpr size_t kReadChunkBytes = 4096;
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 unsigned Byte(std::string_view bytes, size_t i) { return static_cast<unsigned char>(bytes[i]); }
 
@@ -71,11 +64,6 @@ String DecodeText(std::string_view bytes) {
 }
 
 String LoadTextFile(const String& path) {
-    std::unique_ptr<std::FILE, FileCloser> file(OpenNativeFile(ResolveDataPath(path), "rb"));
-    if (!file) return String();
-    std::string bytes;
-    char chunk[kReadChunkBytes];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof(chunk), file.get())) > 0) bytes.append(chunk, got);
-    return DecodeText(bytes);
+    std::optional<std::string> bytes = ReadRegularFile(ResolveDataPath(path), kMaxSongFileBytes);
+    return bytes ? DecodeText(*bytes) : String();
 }

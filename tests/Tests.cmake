@@ -31,8 +31,11 @@ tracker_unit_tests(tracker_engine_tests
   tests/fakes/AllocationCounter.cpp
 )
 tracker_unit_tests(tracker_files_tests
+  tests/files/SafeSaveTest.cpp
+  tests/files/RecoveryTest.cpp
   tests/files/SongCommandsTest.cpp
   tests/files/SongFileTest.cpp
+  tests/files/UnsavedChangesTest.cpp
 )
 tracker_unit_tests(tracker_platform_tests
   tests/platform/DialogTextTest.cpp
@@ -42,6 +45,7 @@ tracker_unit_tests(tracker_platform_tests
   tests/platform/GraphicsTest.cpp
   tests/platform/InputStateTest.cpp
   tests/platform/PathsTest.cpp
+  tests/platform/RegularFileTest.cpp
   tests/platform/RuntimeTest.cpp
   tests/platform/SoundFileReaderTest.cpp
   tests/platform/TextFileTest.cpp
@@ -53,6 +57,7 @@ tracker_unit_tests(tracker_screen_tests
   tests/screen/PatternGridTest.cpp
   tests/screen/RenderAllocationTest.cpp
   tests/screen/ScreenTest.cpp
+  tests/screen/UnsavedMarkTest.cpp
 )
 tracker_unit_tests(tracker_tools_tests
   tests/tools/DemoSongTest.cpp
@@ -61,10 +66,15 @@ tracker_unit_tests(tracker_tools_tests
   tools/waves/WaveShapes.cpp
 )
 
-include(tests/fuzz/Fuzz.cmake)
+# The fuzzer carries its own sanitizers and runs from the plain build; the sanitizer build leaves it out.
+if(NOT TRACKER_SANITIZE)
+  include(tests/fuzz/Fuzz.cmake)
+endif()
 
 if(TRACKER_BUILD_DEVICES)
   include(tests/gl/Gl.cmake)
+  # The image decoder belongs to the devices: its tests join the program that links them.
+  target_sources(tracker_gl_tests PRIVATE tests/platform/ImageDataTest.cpp)
   include(tests/e2e/E2e.cmake)
   include(tests/sound/Sound.cmake)
 
@@ -72,8 +82,14 @@ if(TRACKER_BUILD_DEVICES)
   add_executable(tracker_dialog_tests tests/platform/GtkDialogsTest.cpp)
   target_include_directories(tracker_dialog_tests PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(tracker_dialog_tests PRIVATE tracker_devices PkgConfig::GTK3 GTest::gtest_main)
+  # In the sanitizer build GTK's allocations get full stacks (the fast unwinder stops at the first frame of a
+  # library built without frame pointers), so that the leak suppressions can tell GTK's own from ours.
+  set(dialog_test_environment)
+  if(TRACKER_SANITIZE)
+    set(dialog_test_environment ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::fast_unwind_on_malloc=0")
+  endif()
   gtest_discover_tests(tracker_dialog_tests DISCOVERY_MODE PRE_TEST
-                       PROPERTIES LABELS integration RUN_SERIAL TRUE TIMEOUT 120)
+                       PROPERTIES LABELS integration RUN_SERIAL TRUE TIMEOUT 120 ${dialog_test_environment})
 endif()
 
 # The structure the build does not enforce by itself: no mutable state outside the Tracker, and the

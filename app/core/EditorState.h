@@ -22,6 +22,13 @@ struct TrackClipboard {
     String clipOctave;
 };
 
+// The file the song in memory was loaded from, and the name the load gave it. While the name box still holds
+// that name a save writes back to this file, wherever it lies; another name saves into the songs folder.
+struct LoadedSongFile {
+    String songName;  // the song name the load set (see SongNameOfPath)
+    String path;      // absolute file-system path of the file read; "" until a load succeeds
+};
+
 struct EditorState {
     int cursorLine = 1;         // editor cursor line 1..32 of the pattern view
     int cursorColumn = 1;       // editor cursor column 1..8: odd columns enter notes, even ones volumes
@@ -29,6 +36,7 @@ struct EditorState {
     int currentInstrument = 1;  // instrument shown in the instrument panel, 1..15
     KeyboardLayout layout = KeyboardLayout::De;
     String songName;  // also the song's file name
+    LoadedSongFile loadedFile;
     bool songNameEntry = false;
     bool instrumentNameEntry = false;
     int upHeld = 0;  // consecutive editor passes with Up / Down held; 0 once the key is released

@@ -21,10 +21,11 @@ void HomeSaveLoad(EditorPass& pass) {
         transport.position = 0;
     }
     if (KeyHit(input, KeyCode::F(11)) || ButtonClicked(input, kSaveButton)) {
-        transport.statusText = SaveSong(pass.dialogs, pass.song, pass.editor.songName);
+        transport.statusText = SaveSong(pass.dialogs, pass.song, pass.editor.songName, pass.editor.loadedFile);
     }
     if (KeyHit(input, KeyCode::F(12)) || ButtonClicked(input, kLoadButton)) {
-        transport.statusText = LoadSong(pass.dialogs, pass.song, pass.editor.songName);
+        transport.statusText =
+            LoadSong(pass.dialogs, pass.song, pass.undo, pass.editor.songName, pass.editor.loadedFile);
         transport.playRow = 0;
         transport.position = 0;
     }

@@ -1,9 +1,13 @@
 // SaveSong and LoadSong: the dialogs, the status texts and the safe replacement of the song file.
 #include "app/files/SongCommands.h"
 
+#include <cstdlib>
+#include <memory>
+#include <string_view>
+
 #include "app/files/SongFile.h"
 #include "platform/FileReplace.h"
-#include "platform/FileStream.h"
+#include "platform/Paths.h"
 #include "platform/TextFile.h"
 
 namespace {
@@ -14,21 +18,6 @@ constexpr char16_t kLoadTitle[] = u"Select a File from DATA/SONGS/ to Load!";
 constexpr char16_t kSongFilter[] = u"SongData:dat";
 constexpr char16_t kRequesterFolder[] = u"data/songs/";
 
-// Writes the whole text to the temporary file and makes sure it reached the disk. Nothing escapes: a write
-// error is a failed save, not the end of the program.
-bool WriteWholeFile(const String& path, const String& text) {
-    auto stream = OpenFileStream(path, "w");
-    if (!stream) return false;
-    bool written = false;
-    try {
-        WriteText(*stream, text, "utf8");
-        written = stream->FlushToDisk();
-    } catch (const StreamError&) {
-        written = false;
-    }
-    return stream->Close() && written;
-}
-
 bool IsSongsFolderEnd(const String& path, size_t slash) {
     constexpr std::u16string_view kSongs = u"songs";
     if (slash < kSongs.size() || std::u16string_view(path).substr(slash - kSongs.size(), kSongs.size()) != kSongs) {
@@ -38,7 +27,61 @@ bool IsSongsFolderEnd(const String& path, size_t slash) {
     return folderStart == 0 || path[folderStart - 1] == u'/';
 }
 
+// The real path of an existing folder, with links, "." and ".." resolved; none when it is missing.
+std::optional<String> RealFolder(const String& folder) {
+    std::unique_ptr<char, void (*)(void*)> real(::realpath(EncodeFileName(folder).c_str(), nullptr), &std::free);
+    if (!real) return std::nullopt;
+    return DecodeFileName(real.get());
+}
+
+// `path` with its folder made real (the file name itself is kept, a link too); none when the folder is missing.
+std::optional<String> WithRealFolder(const String& path) {
+    const size_t slash = path.rfind(u'/');
+    std::optional<String> folder = RealFolder(slash == String::npos ? String(u".") : path.substr(0, slash + 1));
+    if (!folder) return std::nullopt;
+    const String name = slash == String::npos ? path : path.substr(slash + 1);
+    return (*folder == u"/" ? String() : *folder) + u"/" + name;
+}
+
+bool IsSameOrInside(const String& folder, const String& outer) {
+    if (outer == u"/") return true;
+    return folder == outer || (folder.starts_with(outer) && folder[outer.size()] == u'/');
+}
+
+String ConfirmText(const String& target) { return String(kConfirmText) + u"\n" + target; }
+
 }  // namespace
+
+std::optional<String> SongFilePathOf(const String& songsFolder, const String& name) {
+    if (name.empty() || name.front() == u'/' || name.find(u'\0') != String::npos) return std::nullopt;
+    size_t start = 0;
+    for (;;) {
+        const size_t slash = name.find(u'/', start);
+        const std::u16string_view part = std::u16string_view(name).substr(start, slash - start);
+        if (part == u"..") return std::nullopt;
+        if (slash == String::npos) {
+            if (part.empty() || part == u".") return std::nullopt;  // a folder, not a file
+            break;
+        }
+        start = slash + 1;
+    }
+    return songsFolder + name;
+}
+
+std::optional<String> SongSaveTarget(const String& name, const LoadedSongFile& loadedFile) {
+    if (!loadedFile.path.empty() && name == loadedFile.songName) return loadedFile.path;
+    const String songsFolder = ToNativePath(kSongFolder);
+    std::optional<String> file = SongFilePathOf(songsFolder, name);
+    if (!file) return std::nullopt;
+    // A folder that cannot be resolved (missing, a file, a loop of links) leads nowhere: the save is asked
+    // for as usual and then fails to write.
+    std::optional<String> target = WithRealFolder(*file);
+    if (!target) return file;
+    // The folder part of the real path: inside the songs folder, or the name left it through a link.
+    std::optional<String> realSongs = RealFolder(songsFolder);
+    if (!realSongs || !IsSameOrInside(target->substr(0, target->rfind(u'/')), *realSongs)) return std::nullopt;
+    return target;
+}
 
 String SongNameOfPath(const String& path) {
     for (size_t slash = path.rfind(u'/'); slash != String::npos && slash > 0; slash = path.rfind(u'/', slash - 1)) {
@@ -48,36 +91,35 @@ String SongNameOfPath(const String& path) {
     return lastSlash == String::npos ? path : path.substr(lastSlash + 1);
 }
 
-String TemporarySavePath(const String& path) {
-    size_t slash = path.rfind(u'/');
-    size_t nameStart = slash == String::npos ? 0 : slash + 1;
-    if (nameStart >= path.size()) return String();
-    return path.substr(0, nameStart) + u"." + path.substr(nameStart) + u".saving";
-}
-
 // The old file is replaced only once the new one is complete on disk; until the rename it stays untouched.
+// A write refused for any reason (a full disk, the file-size limit) is a failed save, never the end of the
+// program.
 bool WriteSongFile(const String& path, const Song& source) {
-    String temporary = TemporarySavePath(path);
-    if (temporary.empty()) return false;
-    if (WriteWholeFile(temporary, ComposeSongText(source)) && ReplaceFile(temporary, path)) return true;
-    RemoveFile(temporary);
-    return false;
+    return ReplaceFileContents(path, EncodeUtf8(ComposeSongText(source)));
 }
 
-String SaveSong(Dialogs& dialogs, const Song& song, const String& name) {
+String SaveSong(Dialogs& dialogs, const Song& song, const String& name, const LoadedSongFile& loadedFile) {
     if (name.empty()) return kStatusEnterName;
+    const std::optional<String> target = SongSaveTarget(name, loadedFile);
+    if (!target) return kStatusSavingFailed;
     // Asked on every save: the program does not look whether the file exists.
-    if (!dialogs.AskOkCancel(kConfirmTitle, kConfirmText, false)) return kStatusSaveCancelled;
-    return WriteSongFile(kSongFolder + name, song) ? kStatusFileSaved : kStatusSavingFailed;
+    if (!dialogs.AskOkCancel(kConfirmTitle, ConfirmText(*target), false)) return kStatusSaveCancelled;
+    // Looked at again: a folder swapped for a link while the box was open must not redirect the save.
+    if (SongSaveTarget(name, loadedFile) != target) return kStatusSavingFailed;
+    return WriteSongFile(*target, song) ? kStatusFileSaved : kStatusSavingFailed;
 }
 
-String LoadSong(Dialogs& dialogs, Song& song, String& songName) {
+String LoadSong(Dialogs& dialogs, Song& song, UndoHistory& undo, String& songName, LoadedSongFile& loadedFile) {
     String chosen = dialogs.AskForFile(kLoadTitle, kSongFilter, false, kRequesterFolder);
-    songName = SongNameOfPath(chosen);
     if (chosen.empty()) return kStatusLoadingFailed;
     // The file the user chose is read, wherever it lies; a relative answer is relative to the working
     // directory, like the requester's folder, never to the data folder.
-    String text = LoadTextFile(chosen.front() == u'/' ? chosen : u"./" + chosen);
+    const String path = chosen.front() == u'/' ? chosen : u"./" + chosen;
+    String text = LoadTextFile(path);
     if (text.empty() || !ReadSongText(text, song)) return kStatusLoadingFailed;
+    songName = SongNameOfPath(chosen);
+    loadedFile = {songName, WithRealFolder(path).value_or(String())};
+    // The history of the song that was in memory must not be undone into this one.
+    StartUndoHistory(undo, song);
     return kStatusFileLoaded;
 }

@@ -1,7 +1,11 @@
 // The save and load commands behind F11 and F12: each returns the status text to show.
 #pragma once
 
+#include <optional>
+
+#include "app/core/EditorState.h"
 #include "app/core/Song.h"
+#include "app/core/UndoHistory.h"
 #include "platform/Dialogs.h"
 #include "platform/String.h"
 
@@ -14,24 +18,34 @@ constexpr char16_t kStatusFileSaved[] = u"File Saved...";
 constexpr char16_t kStatusLoadingFailed[] = u"Loading Failed!";
 constexpr char16_t kStatusFileLoaded[] = u"File Loaded...";
 
-// Saves the song as the file `name` (as typed: no extension added, "/" names an existing subfolder) in the
-// songs folder, after the OK/Cancel box. The file is written beside the old one, flushed to disk and renamed
+// Saves the song into the file SongSaveTarget gives for `name` (as typed: no extension added, "/" names an
+// existing subfolder), after the OK/Cancel box, which names that file. A refused name is "Saving Failed!" at
+// once, with no box and nothing written. The file is written beside the old one, flushed to disk and renamed
 // over it, so a failed save leaves the old file as it was.
-String SaveSong(Dialogs& dialogs, const Song& song, const String& name);
+String SaveSong(Dialogs& dialogs, const Song& song, const String& name, const LoadedSongFile& loadedFile);
+
+// The file a song name stands for in the songs folder `songsFolder` (a file-system path ending in "/"):
+// songsFolder + name. None for a name that could leave the folder or names no file: empty, absolute, with a
+// ".." component, ending in "/", "." or "..", or holding a NUL character. Only the text is looked at; links
+// are SongSaveTarget's part.
+std::optional<String> SongFilePathOf(const String& songsFolder, const String& name);
+
+// The absolute file-system path a save of the song named `name` writes: the loaded file while `name` is still
+// the name its load gave, else the name's file in the songs folder (SongFilePathOf) with its folder resolved
+// through links, which must be the songs folder or a folder inside it. None for a refused name. A folder
+// that cannot be resolved (missing) leaves the path as SongFilePathOf gives it: nothing can be written there.
+std::optional<String> SongSaveTarget(const String& name, const LoadedSongFile& loadedFile);
 
 // Writes `source` as a song file at `path` (a path in the data scheme or a native one) the same safe way:
 // false, with any old file untouched, when it cannot be completed.
 bool WriteSongFile(const String& path, const Song& source);
 
-// Asks for a file in the open-file requester and loads it into `song`; sets `songName` to the chosen file's
-// name (see SongNameOfPath), also when the load fails. A file that cannot be read as a song leaves the song
-// unchanged.
-String LoadSong(Dialogs& dialogs, Song& song, String& songName);
+// Asks for a file in the open-file requester and loads it into `song`. Only a successful load changes
+// anything: then `songName` becomes the chosen file's name (see SongNameOfPath), `loadedFile` that name and
+// the file's absolute path, and `undo` starts afresh from the loaded pattern. A cancelled requester or a file
+// that cannot be read as a song leaves the song, its name, the loaded file and the undo history as they were.
+String LoadSong(Dialogs& dialogs, Song& song, UndoHistory& undo, String& songName, LoadedSongFile& loadedFile);
 
 // The song name of a chosen file: the part after the last folder named "songs" ("/x/songs/sub/a.dat" →
 // "sub/a.dat"), or just the file name when no folder of the path is named "songs"; "" for "".
 String SongNameOfPath(const String& path);
-
-// The file a save writes first, in the folder of `path`: "." + file name + ".saving"; "" when the path
-// names no file.
-String TemporarySavePath(const String& path);

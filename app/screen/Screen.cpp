@@ -159,8 +159,11 @@ void DrawChannelRowAndSongName(ScreenFrame& frame) {
     }
     DrawTextAt(frame, line, kOnOffRow);
 
+    // The unsaved mark follows the name; while the name is typed it leaves the cell after the name to the
+    // cursor block.
     line.assign(u" ");
     line += frame.view.editor.songName;
+    if (frame.view.unsaved) line += frame.view.editor.songNameEntry ? u" *" : u"*";
     DrawTextAt(frame, line, kSongNameText);
 }
 

@@ -38,6 +38,7 @@ struct ScreenView {
     const EditorState& editor;
     const Player& player;
     const ScreenResources& resources;
+    bool unsaved;  // the song changed since it was created, loaded or saved: "*" follows its name
 };
 
 // Draws the whole window.

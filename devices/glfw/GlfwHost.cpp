@@ -59,7 +59,8 @@ void ScrollCallback(GLFWwindow*, double, double) {
     currentGlfwHost->DeliverMouseEvent(MouseEventKind::Scroll, 0, 0, 0);
 }
 
-// The close button never just closes the window: it becomes the close key, which ends the program.
+// The close button never just closes the window: it becomes the close key, and the application's next Update
+// decides whether the program ends (it may ask about unsaved changes first).
 void WindowCloseCallback(GLFWwindow* window) {
     glfwSetWindowShouldClose(window, GLFW_FALSE);
     currentGlfwHost->DeliverKeyEvent(KeyEventKind::KeyPress, KeyCode::kCloseKey);
@@ -171,6 +172,8 @@ void GlfwHost::DeliverKeyEvent(KeyEventKind kind, int code) {
 void GlfwHost::DeliverMouseEvent(MouseEventKind kind, int button, float x, float y) {
     if (app_) Guarded([&] { ApplyMouseEvent(input_, kind, button, x, y); });
 }
+
+void GlfwHost::Quit() { EndProgram(); }
 
 void GlfwHost::FocusWindow() {
     if (window_) glfwFocusWindow(window_);

@@ -43,6 +43,7 @@ public:
     void SetUpdateFrequency(int hz) override { scheduler_.SetUpdateFrequency(hz); }
     int ScreenWidth() override { return windowWidth_; }
     int ScreenHeight() override { return windowHeight_; }
+    void Quit() override;  // ends the process at once with exit status 0
 
     InputState& Input() { return input_; }
 

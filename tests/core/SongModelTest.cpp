@@ -74,14 +74,14 @@ TEST(DecodeHexCell, DecodesDigitsAndHexLetters) {
 
 using UndoRing = AppTest;
 
-TEST_F(UndoRing, UndoAtStartRestoresTheEmptySongAndStaysAtSlotZero) {
+TEST_F(UndoRing, UndoAtStartHasNothingToGoBackToAndLeavesTheSong) {
     song().columns[0][5] = u'q';
-    RestoreUndo(undo(), song());
-    EXPECT_EQ(song().columns[0][5], u'.');
+    EXPECT_FALSE(RestoreUndo(undo(), song()));
+    EXPECT_EQ(song().columns[0][5], u'q');
     EXPECT_EQ(undo().undoTop, 0);
-    RestoreUndo(undo(), song());
+    EXPECT_FALSE(RestoreUndo(undo(), song()));
     EXPECT_EQ(undo().undoTop, 0);
-    EXPECT_EQ(song().columns[0][5], u'.');
+    EXPECT_EQ(song().columns[0][5], u'q');
 }
 
 TEST_F(UndoRing, UndoBringsBackTheSnapshotBeforeTheLatest) {
@@ -96,18 +96,37 @@ TEST_F(UndoRing, UndoBringsBackTheSnapshotBeforeTheLatest) {
     EXPECT_EQ(song().columns[0][0], u'.');
 }
 
-TEST_F(UndoRing, ThirtySecondPushWrapsToSlotZero) {
+// Undo goes back across slot 0 to slot 31, which holds the state before the 32nd push.
+TEST_F(UndoRing, ThirtySecondPushWrapsToSlotZeroAndUndoWrapsBack) {
     for (int push = 1; push <= 31; ++push) PushUndo(undo(), song());
     EXPECT_EQ(undo().undoTop, 31);
     song().columns[4][100] = u'7';
     PushUndo(undo(), song());  // the 32nd push writes slot 0
     EXPECT_EQ(undo().undoTop, 0);
-    song().columns[4][100] = u'0';
-    RestoreUndo(undo(), song());
-    EXPECT_EQ(undo().undoTop, 0);
-    EXPECT_EQ(song().columns[4][100], u'7');
+    EXPECT_TRUE(RestoreUndo(undo(), song()));
+    EXPECT_EQ(undo().undoTop, 31);
+    EXPECT_EQ(song().columns[4][100], u'0');
     PushUndo(undo(), song());
-    EXPECT_EQ(undo().undoTop, 1);
+    EXPECT_EQ(undo().undoTop, 0);
+}
+
+// After a load the history starts from the loaded pattern: nothing to undo, and the first undo after an
+// entry brings the loaded pattern back, never the empty song.
+TEST_F(UndoRing, StartedHistoryGoesBackNoFurtherThanItsStart) {
+    song().columns[1][7] = u'e';
+    for (int push = 1; push <= 5; ++push) PushUndo(undo(), song());
+    song().columns[1][8] = u'r';
+    StartUndoHistory(undo(), song());
+    EXPECT_FALSE(RestoreUndo(undo(), song()));
+    EXPECT_EQ(song().columns[1][8], u'r');
+
+    song().columns[1][9] = u't';
+    PushUndo(undo(), song());
+    EXPECT_TRUE(RestoreUndo(undo(), song()));
+    EXPECT_EQ(song().columns[1][7], u'e');
+    EXPECT_EQ(song().columns[1][8], u'r');
+    EXPECT_EQ(song().columns[1][9], u'.');
+    EXPECT_FALSE(RestoreUndo(undo(), song()));
 }
 
 TEST_F(UndoRing, UndoLeavesEverythingButTheTrackColumns) {

@@ -7,6 +7,7 @@
 #include "app/core/Layout.h"
 #include "app/core/Song.h"
 #include "app/core/Transport.h"
+#include "app/core/UndoHistory.h"
 #include "tests/fakes/AppFixture.h"
 
 class TransportTest : public AppTest {
@@ -164,6 +165,7 @@ TEST_F(TransportTest, LayoutFieldAlternatesAndItsMiddleIsDead) {
 }
 
 TEST_F(TransportTest, UndoButtonRestoresTheTrackColumns) {
+    PushUndo(undo(), song());
     song().columns[0][0] = u'q';
     Click(580, 345);
     RunUpdate();

@@ -2,6 +2,7 @@
 find_package(X11 REQUIRED)
 add_executable(tracker_e2e_tests
   tests/e2e/EditorE2eTest.cpp
+  tests/e2e/RecoveryE2eTest.cpp
   tests/e2e/SongFilesE2eTest.cpp
   tests/e2e/SoundAnalysis.cpp
   tests/e2e/ScreenCheck.cpp
@@ -9,6 +10,7 @@ add_executable(tracker_e2e_tests
   tests/e2e/StartFailureTest.cpp
   tests/e2e/SoundStartupTest.cpp
   tests/e2e/TrackerProcess.cpp
+  tests/e2e/UnsavedChangesE2eTest.cpp
   tests/e2e/WindowTest.cpp
 )
 target_include_directories(tracker_e2e_tests PRIVATE ${CMAKE_SOURCE_DIR})

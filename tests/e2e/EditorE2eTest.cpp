@@ -9,6 +9,7 @@
 
 #include "tests/e2e/SoundAnalysis.h"
 #include "tests/e2e/TrackerProcess.h"
+#include "tests/platform/DialogDriver.h"
 
 namespace {
 
@@ -184,7 +185,9 @@ TEST(EditorEndToEnd, TypedMelodyShowsInTheGridSoundsAndPlaysBack) {
     Pause(1.6);  // the four notes take 13 rows of 4 ticks: about one second
     ASSERT_TRUE(tracker.key("F2"));
     Pause(0.3);
+    // The melody was never saved: the close button asks first, and No ends the program.
     tracker.requestClose();
+    ASSERT_TRUE(AnswerDialog("Unsaved Changes", {"key alt+n"}));
     EXPECT_EQ(tracker.waitForExit(), 0);
 
     const Recording recording = ReadWaveFile(wavePath);

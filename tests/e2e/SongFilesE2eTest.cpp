@@ -114,12 +114,14 @@ TEST(SongFilesE2e, SaveAndLoadThroughTheRealRequesters) {
     EXPECT_NE(Inode(songs / "melody.dat"), original);
     EXPECT_EQ(ReadFile(songs / "melody.dat"), melody);
 
-    // Load, then Escape: the song name is emptied, so F11 asks nothing.
+    // Load, then Escape: the song keeps its name, so F11 asks again; Escape there writes nothing.
     ASSERT_TRUE(tracker.key("F12"));
     ASSERT_TRUE(AnswerDialog(kLoadTitle, {"key Escape"}));
     EXPECT_TRUE(StatusBecomes(tracker, "Loading Failed!"));
     ASSERT_TRUE(tracker.key("F11"));
-    EXPECT_FALSE(AnswerDialog(kConfirmTitle, {"key Escape"}));
+    EXPECT_TRUE(AnswerDialog(kConfirmTitle, {"key Escape"}));
+    EXPECT_TRUE(StatusBecomes(tracker, "Save Failed..."));
+    EXPECT_EQ(ReadFile(songs / "melody.dat"), melody);
 
     EXPECT_EQ(std::distance(fs::directory_iterator(songs), fs::directory_iterator()), 2);  // no temporary files
     EXPECT_TRUE(tracker.running());

@@ -29,7 +29,8 @@ public:
     const std::string& runFolder() const { return runFolder_; }
     std::string songsFolder() const { return runFolder_ + "/data/songs"; }
 
-    // Starts the program with these extra environment variables; standard input is empty.
+    // Starts the program with these extra environment variables; standard input is empty. XDG_DATA_HOME is
+    // "<run folder>/xdg-data" unless the variables name another.
     void start(const std::map<std::string, std::string>& environment = {});
 
     // Waits for the program's window (its pid and exact title); 0 when none appears in time.

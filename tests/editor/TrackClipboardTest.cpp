@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <vector>
 
 #include "app/core/EditorState.h"
@@ -143,6 +144,12 @@ protected:
         Click(580, 345);
         RunUpdate();
     }
+    // Pattern 0 as text: its 32 rows of every column, column after column.
+    String PatternText() {
+        String text;
+        for (const TrackColumn& column : song().columns) text.append(column.begin(), column.begin() + 32);
+        return text;
+    }
 };
 
 TEST_F(UndoCapture, EachUndoRemovesTheLatestNote) {
@@ -211,4 +218,37 @@ TEST_F(UndoCapture, OrderListAndNamesAreLeftAloneByUndo) {
     Undo();
     EXPECT_EQ(song().orderList[0], 3);
     EXPECT_EQ(song().instrumentNames[1], u"lead");
+}
+
+// Undo goes back through the latest snapshots, up to 31 steps, however many note entries came before;
+// past the oldest one it changes nothing and says so. Snapshot k is pattern 0 after the k-th entry (0: the
+// start). After n entries undo press p shows snapshot n − p, down to the oldest reachable one: 0 while
+// n ≤ 31, else n − 31.
+TEST_F(UndoCapture, UndoGoesBackUpToThirtyOneEntriesWhateverCameBefore) {
+    struct Case {
+        int entries;
+        int oldest;  // the oldest snapshot undo reaches
+    };
+    constexpr Case cases[] = {{0, 0}, {1, 0}, {31, 0}, {32, 1}, {33, 2}, {40, 9}, {100, 69}};
+    // Channel 1 down its 32 lines and round again; seven keys in turn, so an entry never writes the note the
+    // entry 32 before it left on its line and every snapshot differs from all others.
+    constexpr char16_t kKeys[] = u"qwertzu";
+    for (const auto& c : cases) {
+        RestartApp();
+        EnterEditing();
+        std::vector<String> snapshots = {PatternText()};
+        for (int entry = 1; entry <= c.entries; ++entry) {
+            TypeCode(kKeys[(entry - 1) % 7]);
+            snapshots.push_back(PatternText());
+        }
+        for (int press = 1; press <= 33; ++press) {
+            Undo();
+            const int expected = std::max(c.entries - press, c.oldest);
+            EXPECT_TRUE(PatternText() == snapshots[static_cast<size_t>(expected)])
+                << c.entries << " entries, press " << press << ": snapshot " << expected << " expected";
+            const bool exhausted = c.entries - press < c.oldest;
+            EXPECT_EQ(transport().statusText, exhausted ? u"No Undo Left..." : u"Editing...")
+                << c.entries << " entries, press " << press;
+        }
+    }
 }

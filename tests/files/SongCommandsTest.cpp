@@ -7,7 +7,9 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -55,6 +57,25 @@ private:
 
 String Text(const std::string& utf8) { return DecodeFileName(utf8); }
 
+// Every file, folder and link below `folder` with its bytes (links as "-> target"), links not followed.
+std::map<std::string, std::string> TreeOf(const fs::path& folder) {
+    std::map<std::string, std::string> tree;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string name = fs::relative(entry.path(), folder).string();
+        if (entry.is_symlink()) {
+            tree[name] = "-> " + fs::read_symlink(entry.path()).string();
+        } else {
+            tree[name] = entry.is_regular_file() ? ReadBytes(entry.path()) : "(folder)";
+        }
+    }
+    return tree;
+}
+
+const String kConfirmQuestion = u"There might be an existing File ! Do you really want to continue ?";
+
+// The OK/Cancel text of a save that writes `file`: the question, then the file's path on its own line.
+String ConfirmTextFor(const fs::path& file) { return kConfirmQuestion + u"\n" + ProgramPath(file); }
+
 }  // namespace
 
 // Real files in a temporary folder that stands in for the program's folder, with data/songs in it, scripted
@@ -70,18 +91,20 @@ protected:
 
     Song& song() { return tracker_->song; }
     EditorState& editor() { return tracker_->editor; }
+    UndoHistory& undo() { return tracker_->undo; }
 
     fs::path songs() const { return folder() / "data" / "songs"; }
     // The path the requester gives for a file below the temporary folder.
     String chosen(const std::string& relative) const { return ProgramPath(folder() / relative); }
     String saveConfirmed(const String& name) {
         dialogs_.okCancelAnswers.push_back(true);
-        return SaveSong(dialogs_, song(), name);
+        return SaveSong(dialogs_, song(), name, editor().loadedFile);
     }
     String loadAnswering(const String& path) {
         dialogs_.fileAnswers.push_back(path);
-        return LoadSong(dialogs_, song(), editor().songName);
+        return load();
     }
+    String load() { return LoadSong(dialogs_, song(), undo(), editor().songName, editor().loadedFile); }
 
     ScriptedDialogs dialogs_;
     std::unique_ptr<Tracker> tracker_;
@@ -89,18 +112,18 @@ protected:
 INSTANTIATE_FILE_TEST(SongCommands);
 
 TEST_P(SongCommands, SaveWithoutANameAsksNothingAndWritesNothing) {
-    EXPECT_EQ(SaveSong(dialogs_, song(), u""), u"Enter a Name...");
+    EXPECT_EQ(SaveSong(dialogs_, song(), u"", editor().loadedFile), u"Enter a Name...");
     EXPECT_TRUE(dialogs_.asked.empty());
     EXPECT_TRUE(FilesIn(songs()).empty());
 }
 
 TEST_P(SongCommands, SaveAsksOnEveryCallAndCancelWritesNothing) {
     dialogs_.okCancelAnswers = {false};
-    EXPECT_EQ(SaveSong(dialogs_, song(), u"tune.dat"), u"Save Failed...");
+    EXPECT_EQ(SaveSong(dialogs_, song(), u"tune.dat", editor().loadedFile), u"Save Failed...");
     ASSERT_EQ(dialogs_.asked.size(), 1u);
     EXPECT_EQ(dialogs_.asked[0].kind, u"okcancel");
     EXPECT_EQ(dialogs_.asked[0].title, u"File Operation");
-    EXPECT_EQ(dialogs_.asked[0].text, u"There might be an existing File ! Do you really want to continue ?");
+    EXPECT_EQ(dialogs_.asked[0].text, ConfirmTextFor(fs::canonical(songs()) / "tune.dat"));
     EXPECT_FALSE(dialogs_.asked[0].flag);
     EXPECT_TRUE(FilesIn(songs()).empty());
 }
@@ -248,25 +271,93 @@ TEST_P(SongCommands, LoadsTheChosenFileAndNamesTheSongAfterIt) {
     EXPECT_FALSE(question.flag);
 }
 
-TEST_P(SongCommands, CancelledRequesterLeavesTheSongAndEmptiesTheName) {
+TEST_P(SongCommands, CancelledRequesterLeavesTheSongAndItsName) {
     song().speed = 7;
     editor().songName = u"mine";
-    EXPECT_EQ(LoadSong(dialogs_, song(), editor().songName), u"Loading Failed!");
-    EXPECT_EQ(editor().songName, u"");
+    EXPECT_EQ(load(), u"Loading Failed!");
+    EXPECT_EQ(editor().songName, u"mine");
     EXPECT_EQ(song().speed, 7);
 }
 
-TEST_P(SongCommands, UnreadableChoicesLeaveTheSongUnchanged) {
+// The song P = 300 patterns long: beyond the 256 there are.
+std::string OutOfRangeSongBytes() {
+    const std::string bytes = NewSongBytes();
+    return bytes.substr(0, 6) + "\xC4\xAC" + bytes.substr(7);
+}
+
+TEST_P(SongCommands, UnreadableChoicesLeaveTheSongAndItsNameUnchanged) {
     rich::Fill(song());
+    editor().songName = u"mine";
     WriteBytes(songs() / "empty.dat", "");
     WriteBytes(songs() / "short.dat", NewSongBytes().substr(0, 1000));
     WriteBytes(songs() / "foreign.dat", "P3\n2 2\n255\n" + std::string(2000, '\x7f'));
+    WriteBytes(songs() / "range.dat", OutOfRangeSongBytes());
     fs::create_directory(songs() / "folder.dat");
-    for (const char* name : {"missing.dat", "empty.dat", "short.dat", "foreign.dat", "folder.dat"}) {
+    for (const char* name : {"missing.dat", "empty.dat", "short.dat", "foreign.dat", "range.dat", "folder.dat"}) {
         EXPECT_EQ(loadAnswering(chosen(std::string("data/songs/") + name)), u"Loading Failed!") << name;
-        EXPECT_EQ(editor().songName, Text(name)) << name;
+        EXPECT_EQ(editor().songName, u"mine") << name;
         rich::Check(song());
     }
+}
+
+// After a failed load the song in memory still belongs to the file it was loaded from: its name, the file a
+// save writes and its undo history are those of that file, and the file the load refused is never written.
+TEST_P(SongCommands, FailedLoadKeepsTheLoadedFileAndTheHistory) {
+    fs::create_directory(folder() / "elsewhere");
+    WriteBytes(folder() / "elsewhere" / "mine.dat", NewSongBytes());
+    ASSERT_EQ(loadAnswering(chosen("elsewhere/mine.dat")), u"File Loaded...");
+    Column(song(), ColumnKind::Note, 1)[0] = u'q';
+    PushUndo(undo(), song());  // as a note entry does
+    const LoadedSongFile loaded = editor().loadedFile;
+
+    const std::string foreign = "P3\n2 2\n255\n" + std::string(2000, '\x7f');
+    const std::string truncated = NewSongBytes().substr(0, 1000);
+    WriteBytes(songs() / "foreign.dat", foreign);
+    WriteBytes(songs() / "short.dat", truncated);
+    WriteBytes(songs() / "range.dat", OutOfRangeSongBytes());
+    for (const String& answer :
+         {String(), chosen("data/songs/foreign.dat"), chosen("data/songs/short.dat"), chosen("data/songs/range.dat")}) {
+        EXPECT_EQ(loadAnswering(answer), u"Loading Failed!") << EncodeUtf8(answer);
+        EXPECT_EQ(editor().songName, u"mine.dat") << EncodeUtf8(answer);
+        EXPECT_EQ(editor().loadedFile.songName, loaded.songName);
+        EXPECT_EQ(editor().loadedFile.path, loaded.path);
+        EXPECT_EQ(undo().stepsBack, 1) << EncodeUtf8(answer);
+    }
+
+    song().speed = 9;
+    EXPECT_EQ(saveConfirmed(editor().songName), u"File Saved...");
+    EXPECT_EQ(ReadBytes(folder() / "elsewhere" / "mine.dat")[5], '\x09');
+    EXPECT_EQ(ReadBytes(songs() / "foreign.dat"), foreign);
+    EXPECT_EQ(ReadBytes(songs() / "short.dat"), truncated);
+    EXPECT_EQ(ReadBytes(songs() / "range.dat"), OutOfRangeSongBytes());
+    EXPECT_FALSE(fs::exists(songs() / "mine.dat"));
+
+    EXPECT_TRUE(RestoreUndo(undo(), song()));
+    EXPECT_EQ(Column(song(), ColumnKind::Note, 1)[0], u'.');
+}
+
+// A load starts the history afresh from the loaded pattern: nothing of the song before it can be undone
+// into the loaded one.
+TEST_P(SongCommands, LoadStartsAnEmptyUndoHistory) {
+    Column(song(), ColumnKind::Note, 1)[0] = u'q';
+    PushUndo(undo(), song());
+    Column(song(), ColumnKind::Note, 1)[1] = u'w';
+    PushUndo(undo(), song());
+    std::string bytes = NewSongBytes();
+    bytes[7 + 32 + 2] = 'e';  // channel 2, pattern 0, row 2
+    WriteBytes(songs() / "tune.dat", bytes);
+    ASSERT_EQ(loadAnswering(chosen("data/songs/tune.dat")), u"File Loaded...");
+    const TrackColumns loaded = song().columns;
+
+    EXPECT_FALSE(RestoreUndo(undo(), song()));
+    EXPECT_TRUE(song().columns == loaded);
+
+    Column(song(), ColumnKind::Note, 3)[5] = u'r';
+    PushUndo(undo(), song());
+    EXPECT_TRUE(RestoreUndo(undo(), song()));
+    EXPECT_TRUE(song().columns == loaded);
+    EXPECT_FALSE(RestoreUndo(undo(), song()));
+    EXPECT_TRUE(song().columns == loaded);
 }
 
 TEST_P(SongCommands, SongLoadedFromASubfolderIsSavedBackThere) {
@@ -278,6 +369,34 @@ TEST_P(SongCommands, SongLoadedFromASubfolderIsSavedBackThere) {
     song().speed = 12;
     EXPECT_EQ(saveConfirmed(editor().songName), u"File Saved...");
     EXPECT_EQ(ReadBytes(songs() / "drafts" / "tune.dat")[5], '\x0c');
+}
+
+// A song loaded from another folder goes back to its own file, named in the OK/Cancel box; an unrelated
+// song of the same name in the songs folder stays as it was. Another name saves into the songs folder.
+TEST_P(SongCommands, SongLoadedFromAnotherFolderIsSavedBackToItsFile) {
+    const std::string unrelated = "VLX1 an unrelated song";
+    WriteBytes(songs() / "a.dat", unrelated);
+    fs::create_directory(folder() / "elsewhere");
+    WriteBytes(folder() / "elsewhere" / "a.dat", NewSongBytes());
+    ASSERT_EQ(loadAnswering(chosen("elsewhere/a.dat")), u"File Loaded...");
+    ASSERT_EQ(editor().songName, u"a.dat");
+
+    song().speed = 9;
+    EXPECT_EQ(saveConfirmed(editor().songName), u"File Saved...");
+    ASSERT_EQ(dialogs_.asked.size(), 2u);
+    EXPECT_EQ(dialogs_.asked[1].title, u"File Operation");
+    EXPECT_EQ(dialogs_.asked[1].text, ConfirmTextFor(fs::canonical(folder() / "elsewhere") / "a.dat"));
+    std::string expected = NewSongBytes();
+    expected[5] = '\x09';
+    EXPECT_EQ(ReadBytes(folder() / "elsewhere" / "a.dat"), expected);
+    EXPECT_EQ(ReadBytes(songs() / "a.dat"), unrelated);
+
+    song().speed = 10;
+    EXPECT_EQ(saveConfirmed(u"b.dat"), u"File Saved...");
+    EXPECT_EQ(dialogs_.asked.back().text, ConfirmTextFor(fs::canonical(songs()) / "b.dat"));
+    EXPECT_EQ(ReadBytes(songs() / "b.dat")[5], '\x0a');
+    EXPECT_EQ(ReadBytes(folder() / "elsewhere" / "a.dat"), expected);
+    EXPECT_EQ(ReadBytes(songs() / "a.dat"), unrelated);
 }
 
 TEST_P(SongCommands, FileOutsideTheSongsFolderLoadsAndKeepsItsFileName) {
@@ -325,4 +444,87 @@ TEST(SongNameOfPath, KeepsThePathBelowTheLastSongsFolder) {
         {u"", u""},
     };
     for (const auto& c : cases) EXPECT_EQ(SongNameOfPath(c.path), c.name) << EncodeUtf8(c.path);
+}
+
+// Names typed in the name box against a songs folder holding the subfolders "drafts" and "sub", a link "out"
+// to a folder outside it and a link "inner" to "drafts". A name is saved where it leads inside the songs
+// folder, or refused with "Saving Failed!" before any question, and nothing anywhere is written.
+TEST_P(SongCommands, NamesLeavingTheSongsFolderAreRefused) {
+    const std::string longName = std::string(246, 'n') + ".dat";  // 250 bytes
+    const String absolute = ProgramPath(folder() / "abs" / "x.dat");
+    struct Case {
+        String name;
+        std::string savedAt;  // below the temporary folder; "" when refused
+    };
+    const Case cases[] = {
+        {u"../x.dat", ""},
+        {u"../../x", ""},
+        {absolute, ""},
+        {u"sub/../../x", ""},
+        {u"out/x.dat", ""},
+        {Text(longName), "data/songs/" + longName},
+        {u"tune.dat", "data/songs/tune.dat"},
+        {u"drafts/tune.dat", "data/songs/drafts/tune.dat"},
+        {u"inner/x.dat", "data/songs/drafts/x.dat"},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(folder() / "data");
+        fs::remove_all(folder() / "outside");
+        fs::remove_all(folder() / "abs");
+        fs::create_directories(songs() / "drafts");
+        fs::create_directories(songs() / "sub");
+        fs::create_directories(folder() / "outside");
+        fs::create_directories(folder() / "abs");
+        fs::create_directory_symlink(folder() / "outside", songs() / "out");
+        fs::create_directory_symlink("drafts", songs() / "inner");
+        const auto before = TreeOf(folder());
+        dialogs_.asked.clear();
+        const std::string name = EncodeUtf8(c.name);
+
+        String status;
+        EXPECT_NO_THROW(status = saveConfirmed(c.name)) << name;
+        auto expected = before;
+        if (c.savedAt.empty()) {
+            EXPECT_EQ(status, u"Saving Failed!") << name;
+            EXPECT_TRUE(dialogs_.asked.empty()) << name;
+        } else {
+            EXPECT_EQ(status, u"File Saved...") << name;
+            ASSERT_EQ(dialogs_.asked.size(), 1u) << name;
+            EXPECT_EQ(dialogs_.asked[0].text, ConfirmTextFor(fs::canonical(folder()) / c.savedAt)) << name;
+            expected[c.savedAt] = NewSongBytes();
+        }
+        EXPECT_EQ(TreeOf(folder()), expected) << name;
+        dialogs_.okCancelAnswers.clear();
+    }
+}
+
+struct SongFileCase {
+    std::u16string name;
+    std::optional<std::u16string> path;  // none: refused
+};
+
+TEST(SongFilePathOf, KeepsNamesInsideTheSongsFolder) {
+    const std::u16string songs = u"/run/data/songs/";
+    const SongFileCase cases[] = {
+        {u"tune.dat", u"/run/data/songs/tune.dat"},
+        {u"drafts/tune.dat", u"/run/data/songs/drafts/tune.dat"},
+        {u"./tune.dat", u"/run/data/songs/./tune.dat"},
+        {u"a..b.dat", u"/run/data/songs/a..b.dat"},  // ".." only counts as a whole component
+        {u"..tune", u"/run/data/songs/..tune"},
+        {u".hidden", u"/run/data/songs/.hidden"},
+        {u"../x.dat", std::nullopt},
+        {u"../../x", std::nullopt},
+        {u"sub/../../x", std::nullopt},
+        {u"sub/../x.dat", std::nullopt},  // stays inside, but ".." is refused wherever it stands
+        {u"sub/..", std::nullopt},
+        {u"..", std::nullopt},
+        {u"/abs/x.dat", std::nullopt},
+        {u"/", std::nullopt},
+        {u"", std::nullopt},
+        {u".", std::nullopt},
+        {u"drafts/", std::nullopt},
+        {u"drafts/.", std::nullopt},
+        {std::u16string(u"a\0b.dat", 7), std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SongFilePathOf(songs, c.name), c.path) << EncodeUtf8(c.name);
 }

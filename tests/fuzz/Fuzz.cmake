@@ -19,6 +19,7 @@ if(TRACKER_FUZZ_SUPPORTED)
     ${CMAKE_SOURCE_DIR}/app/core/Song.cpp
     ${CMAKE_SOURCE_DIR}/platform/TextFile.cpp
     ${CMAKE_SOURCE_DIR}/platform/Paths.cpp
+    ${CMAKE_SOURCE_DIR}/platform/RegularFile.cpp
     ${CMAKE_SOURCE_DIR}/platform/String.cpp
   )
   set(fuzz_headers
@@ -26,6 +27,7 @@ if(TRACKER_FUZZ_SUPPORTED)
     ${CMAKE_SOURCE_DIR}/app/core/Song.h
     ${CMAKE_SOURCE_DIR}/platform/TextFile.h
     ${CMAKE_SOURCE_DIR}/platform/Paths.h
+    ${CMAKE_SOURCE_DIR}/platform/RegularFile.h
     ${CMAKE_SOURCE_DIR}/platform/String.h
   )
   set(fuzzer "${CMAKE_BINARY_DIR}/song_reader_fuzz")

@@ -89,19 +89,24 @@ TEST_F(InputDevice, ResetEmptiesEverything) {
     EXPECT_EQ(input.PointerX(), 0);
 }
 
-TEST(InputDeviceDeath, CloseRequestEndsTheProgramWithStatusZero) {
-    EXPECT_EXIT(
-        {
-            InputState input;
-            input.KeyPress(KeyCode::kCloseKey);
-        },
-        ::testing::ExitedWithCode(0), "");
-    EXPECT_EXIT(
-        {
-            InputState input;
-            input.KeyPress(KeyCode::kQuitCode);
-        },
-        ::testing::ExitedWithCode(0), "");
+// The close request only asks: the application's Update decides whether the program ends.
+TEST_F(InputDevice, QuitCodesRequestTheCloseUntilTheUpdateEnds) {
+    for (int code : {KeyCode::kCloseKey, KeyCode::kQuitCode}) {
+        EXPECT_FALSE(input.CloseRequested());
+        input.KeyPress(code);
+        input.KeyRelease(code);
+        EXPECT_TRUE(input.CloseRequested()) << code;
+        input.EndUpdate();
+        EXPECT_FALSE(input.CloseRequested()) << code;
+    }
+    input.KeyPress(KeyCode::kCloseKey);  // held: a second press asks again
+    input.EndUpdate();
+    input.KeyPress(KeyCode::kCloseKey);
+    EXPECT_TRUE(input.CloseRequested());
+    input.EndUpdate();
+    for (int code = 65; code < 65 + kHitQueueLength; ++code) input.KeyPress(code);  // the hit queue is full
+    input.KeyPress(KeyCode::kQuitCode);
+    EXPECT_TRUE(input.CloseRequested());
 }
 
 struct KeyCase {

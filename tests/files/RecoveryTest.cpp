@@ -1,0 +1,363 @@
+// The recovery copy of an unsaved song: when it is written, when it goes away, how the next start offers it
+// back, and what happens to a damaged one. Real files in a temporary folder; a whole tracker over fakes.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/TrackerApp.h"
+#include "app/core/Clicks.h"
+#include "app/core/Layout.h"
+#include "app/files/Recovery.h"
+#include "platform/App.h"
+#include "platform/Audio.h"
+#include "tests/fakes/RecordingGraphics.h"
+#include "tests/fakes/ScriptedDialogs.h"
+#include "tests/files/SongFixtures.h"
+#include "tests/platform/FileTestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A song file with "e" on row 4 of channel 2, which no edit of these tests writes.
+std::string OtherSongBytes() {
+    std::string bytes = NewSongBytes();
+    bytes[7 + 32 + 4] = 'e';
+    return bytes;
+}
+
+}  // namespace
+
+// A tracker whose recovery folder is "<temporary>/share/vonq-tracker/" (not yet there), over the songs
+// folder of the temporary folder.
+class Recovery : public FileTest {
+protected:
+    void SetUp() override {
+        FileTest::SetUp();
+        if (IsSkipped()) return;
+        fs::create_directories(songs());
+        WriteBytes(folder() / "other.dat", OtherSongBytes());
+    }
+
+    fs::path songs() const { return folder() / "data" / "songs"; }
+    fs::path recoveryFolder() const { return folder() / "share" / "vonq-tracker"; }
+    fs::path copyFile() const { return recoveryFolder() / "recovery.dat"; }
+    fs::path nameFile() const { return recoveryFolder() / "recovery.name"; }
+
+    // A new tracker (as after a start of the program): Create, then one Update.
+    void StartTracker() {
+        app_.reset();
+        host_ = NoHost();
+        input_.Reset();
+        app_ = std::make_unique<TrackerApp>(Devices{graphics_, audio_, input_, dialogs_, host_},
+                                            ProgramPath(recoveryFolder()) + u"/");
+        app_->Create();
+        RunUpdates(1);
+    }
+    // The song named "tune.dat", with a "q" typed on row 0 of channel 1 in the last Update.
+    void StartAndEdit() {
+        StartTracker();
+        state().editor.songName = u"tune.dat";
+        Hit(KeyCode::kSpace);
+        RunUpdates(1);
+        input_.TypedChar('q');
+        RunUpdates(1);
+        ASSERT_TRUE(state().saved.unsaved);
+    }
+
+    Tracker& state() { return app_->State(); }
+    char16_t Note(int channel, int row) { return Column(state().song, ColumnKind::Note, channel)[row]; }
+    void RunUpdates(int count) {
+        for (int i = 0; i < count; ++i) {
+            app_->Update();
+            input_.EndUpdate();
+        }
+    }
+    void Hit(int code) {
+        input_.KeyPress(code);
+        input_.KeyRelease(code);
+    }
+    void Close() {
+        Hit(KeyCode::kCloseKey);
+        RunUpdates(1);
+    }
+    // The note cell of the copy's song file (a one-pattern song: 32 cells per column after 7 header bytes).
+    std::optional<char> CopiedNote(int channel, int row) const {
+        const std::string bytes = ReadBytes(copyFile());
+        if (bytes.size() != NewSongBytes().size()) return std::nullopt;
+        return bytes[7 + 32 * (channel - 1) + row];
+    }
+
+    ScriptedDialogs dialogs_;
+    NoHost host_;
+    InputState input_;
+    NullAudioDevice audio_;
+    RecordingGraphics graphics_;
+    std::unique_ptr<TrackerApp> app_;
+};
+INSTANTIATE_FILE_TEST(Recovery);
+
+// 510 Updates are 10 seconds at 51 Updates per second. The Update of the edit counts as the first.
+TEST_P(Recovery, CopyIsWrittenTenSecondsAfterAChangeAndAtMostEveryTenSeconds) {
+    StartTracker();
+    RunUpdates(2 * kRecoveryIntervalUpdates);
+    EXPECT_FALSE(fs::exists(recoveryFolder())) << "nothing unsaved, no copy";
+
+    StartAndEdit();
+    RunUpdates(kRecoveryIntervalUpdates - 2);
+    EXPECT_FALSE(fs::exists(copyFile()));
+    RunUpdates(1);
+    EXPECT_EQ(CopiedNote(1, 0), 'q');
+    EXPECT_EQ(ReadBytes(nameFile()), "tune.dat");
+
+    input_.TypedChar('w');  // row 1, right after the write
+    RunUpdates(1);
+    RunUpdates(kRecoveryIntervalUpdates - 2);
+    EXPECT_EQ(CopiedNote(1, 1), '.');
+    RunUpdates(1);
+    EXPECT_EQ(CopiedNote(1, 1), 'w');
+    EXPECT_TRUE(dialogs_.asked.empty());
+}
+
+namespace {
+
+enum class Ending { Save, CloseAnsweringNo, CloseSavingFirst, LoadAnsweringNo, UndoBack, CloseCancelled };
+struct EndingCase {
+    const char* label;
+    Ending ending;
+    bool copyRemains;
+};
+constexpr EndingCase kEndingCases[] = {
+    {"save", Ending::Save, false},
+    {"close, no", Ending::CloseAnsweringNo, false},
+    {"close, yes and saved", Ending::CloseSavingFirst, false},
+    {"load, no", Ending::LoadAnsweringNo, false},
+    {"undo back to the saved song", Ending::UndoBack, false},
+    {"close, cancel", Ending::CloseCancelled, true},
+};
+
+}  // namespace
+
+TEST_P(Recovery, CopyGoesAwayWithASaveALoadOrACleanExit) {
+    for (const EndingCase& c : kEndingCases) {
+        SCOPED_TRACE(c.label);
+        dialogs_ = ScriptedDialogs();
+        StartAndEdit();
+        RunUpdates(kRecoveryIntervalUpdates);
+        ASSERT_TRUE(fs::exists(copyFile()));
+        switch (c.ending) {
+            case Ending::Save:
+                dialogs_.okCancelAnswers = {true};
+                Hit(KeyCode::F(11));
+                RunUpdates(1);
+                ASSERT_EQ(state().transport.statusText, u"File Saved...");
+                break;
+            case Ending::CloseAnsweringNo:
+                dialogs_.yesNoCancelAnswers = {0};
+                Close();
+                break;
+            case Ending::CloseSavingFirst:
+                dialogs_.yesNoCancelAnswers = {1};
+                dialogs_.okCancelAnswers = {true};
+                Close();
+                break;
+            case Ending::LoadAnsweringNo:
+                dialogs_.yesNoCancelAnswers = {0};
+                dialogs_.fileAnswers = {ProgramPath(folder() / "other.dat")};
+                Hit(KeyCode::F(12));
+                RunUpdates(1);
+                ASSERT_EQ(state().transport.statusText, u"File Loaded...");
+                break;
+            case Ending::UndoBack:
+                input_.PointerMoved(kUndoButton.left + 5, kUndoButton.top + 5);
+                Hit(KeyCode::kLeftButton);
+                RunUpdates(1);
+                break;
+            case Ending::CloseCancelled:
+                dialogs_.yesNoCancelAnswers = {-1};
+                Close();
+                break;
+        }
+        EXPECT_EQ(fs::exists(copyFile()), c.copyRemains);
+        EXPECT_EQ(fs::exists(nameFile()), c.copyRemains);
+        fs::remove_all(recoveryFolder());
+    }
+}
+
+namespace {
+
+struct OfferCase {
+    int answer;  // to "Restore the unsaved song lost tune.dat?": 1 yes, 0 no, -1 cancel
+    bool restored;
+};
+constexpr OfferCase kOfferCases[] = {{1, true}, {0, false}, {-1, true}};
+
+}  // namespace
+
+TEST_P(Recovery, NextStartOffersTheCopyBackWithItsNameAsUnsaved) {
+    for (const OfferCase& c : kOfferCases) {
+        SCOPED_TRACE(c.answer);
+        fs::create_directories(recoveryFolder());
+        WriteBytes(copyFile(), OtherSongBytes());
+        WriteBytes(nameFile(), "lost tune.dat");
+        dialogs_ = ScriptedDialogs();
+        dialogs_.yesNoCancelAnswers = {c.answer};
+        StartTracker();
+
+        ASSERT_EQ(dialogs_.asked.size(), 1u);
+        EXPECT_EQ(dialogs_.asked[0].kind, u"yesnocancel");
+        EXPECT_EQ(dialogs_.asked[0].title, u"Recovery");
+        EXPECT_EQ(dialogs_.asked[0].text, u"Restore the unsaved song lost tune.dat?");
+        EXPECT_EQ(Note(2, 4), c.restored ? u'e' : u'.');
+        EXPECT_EQ(state().editor.songName, c.restored ? u"lost tune.dat" : u"");
+        EXPECT_EQ(state().saved.unsaved, c.restored);
+        EXPECT_EQ(fs::exists(copyFile()), c.restored) << "kept until the song is saved";
+        if (c.restored) {
+            dialogs_.okCancelAnswers = {true};
+            Hit(KeyCode::F(11));
+            RunUpdates(1);
+            EXPECT_EQ(ReadBytes(songs() / "lost tune.dat").substr(0, 4), "VLX1");
+            EXPECT_FALSE(fs::exists(copyFile()));
+        }
+        fs::remove_all(recoveryFolder());
+    }
+}
+
+TEST_P(Recovery, ACopyWithoutItsNameComesBackUntitled) {
+    fs::create_directories(recoveryFolder());
+    WriteBytes(copyFile(), OtherSongBytes());
+    dialogs_.yesNoCancelAnswers = {1};
+    StartTracker();
+    ASSERT_EQ(dialogs_.asked.size(), 1u);
+    EXPECT_EQ(dialogs_.asked[0].text, u"Restore the unsaved song untitled?");
+    EXPECT_EQ(Note(2, 4), u'e');
+    EXPECT_EQ(state().editor.songName, u"");
+}
+
+namespace {
+
+enum class Damage { NotASong, Empty, Folder, Fifo, Oversized };
+struct DamageCase {
+    const char* label;
+    Damage damage;
+};
+constexpr DamageCase kDamageCases[] = {
+    {"not a song", Damage::NotASong}, {"empty", Damage::Empty},         {"a folder", Damage::Folder},
+    {"a FIFO", Damage::Fifo},         {"oversized", Damage::Oversized},
+};
+
+void MakeDamagedCopy(const fs::path& path, Damage damage) {
+    switch (damage) {
+        case Damage::NotASong:
+            WriteBytes(path, "VLX1 but not a song");
+            break;
+        case Damage::Empty:
+            WriteBytes(path, "");
+            break;
+        case Damage::Folder:
+            fs::create_directory(path);
+            break;
+        case Damage::Fifo:
+            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+            break;
+        case Damage::Oversized:
+            WriteBytes(path, OtherSongBytes() + std::string(1024 * 1024, '0'));
+            break;
+    }
+}
+
+}  // namespace
+
+// Whatever lies there, the start goes on with a new song, says the song is lost, and keeps the copy renamed
+// so that nothing is destroyed; a second damaged copy takes the next free name.
+TEST_P(Recovery, DamagedCopyIsOfferedAsLostAndKeptRenamed) {
+    for (const DamageCase& c : kDamageCases) {
+        SCOPED_TRACE(c.label);
+        fs::create_directories(recoveryFolder());
+        MakeDamagedCopy(copyFile(), c.damage);
+        WriteBytes(nameFile(), "lost tune.dat");
+        const auto type = fs::symlink_status(copyFile()).type();
+        const std::string bytes = c.damage == Damage::NotASong ? ReadBytes(copyFile()) : std::string();
+        dialogs_ = ScriptedDialogs();
+        StartTracker();
+
+        ASSERT_EQ(dialogs_.asked.size(), 1u);
+        EXPECT_EQ(dialogs_.asked[0].kind, u"notice");
+        EXPECT_EQ(dialogs_.asked[0].title, u"Recovery");
+        const fs::path kept = recoveryFolder() / "recovery.dat.damaged";
+        const String lost = u"The unsaved song lost tune.dat could not be read and is lost.";
+        EXPECT_EQ(dialogs_.asked[0].text, lost + u" The damaged copy was kept as " + ProgramPath(kept) + u".");
+        EXPECT_FALSE(fs::exists(fs::symlink_status(copyFile())));
+        EXPECT_EQ(fs::symlink_status(kept).type(), type);
+        if (c.damage == Damage::NotASong) {
+            EXPECT_EQ(ReadBytes(kept), bytes);
+        }
+        EXPECT_EQ(ReadBytes(recoveryFolder() / "recovery.name.damaged"), "lost tune.dat");
+        EXPECT_EQ(Note(1, 0), u'.');
+        EXPECT_FALSE(state().saved.unsaved);
+
+        // Another damaged copy at the next start keeps the first.
+        WriteBytes(copyFile(), "still not a song");
+        dialogs_ = ScriptedDialogs();
+        StartTracker();
+        EXPECT_EQ(ReadBytes(recoveryFolder() / "recovery.dat.damaged-2"), "still not a song");
+        EXPECT_EQ(fs::symlink_status(kept).type(), type);
+        fs::remove_all(recoveryFolder());
+    }
+}
+
+namespace {
+
+struct FolderCase {
+    const char* xdgDataHome;  // nullptr: unset
+    const char* home;
+    const char16_t* folder;
+};
+constexpr FolderCase kFolderCases[] = {
+    {"/data/x", "/home/u", u"/data/x/vonq-tracker/"},
+    {"/data/x/", "/home/u", u"/data/x/vonq-tracker/"},
+    {nullptr, "/home/u", u"/home/u/.local/share/vonq-tracker/"},
+    {"", "/home/u/", u"/home/u/.local/share/vonq-tracker/"},
+    {"relative/x", "/home/u", u"/home/u/.local/share/vonq-tracker/"},
+    {nullptr, nullptr, u""},
+    {nullptr, "relative", u""},
+};
+
+class Environment {
+public:
+    explicit Environment(const char* name) : name_(name) {
+        if (const char* value = std::getenv(name)) saved_ = value;
+    }
+    ~Environment() { Set(saved_ ? saved_->c_str() : nullptr); }
+    Environment(const Environment&) = delete;
+    Environment& operator=(const Environment&) = delete;
+    void Set(const char* value) {
+        if (value) {
+            ::setenv(name_, value, 1);
+        } else {
+            ::unsetenv(name_);
+        }
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> saved_;
+};
+
+}  // namespace
+
+TEST(RecoveryFolder, IsTheXdgDataFolderOrTheOneInHome) {
+    Environment xdg("XDG_DATA_HOME");
+    Environment home("HOME");
+    for (const FolderCase& c : kFolderCases) {
+        xdg.Set(c.xdgDataHome);
+        home.Set(c.home);
+        EXPECT_EQ(DefaultRecoveryFolder(), c.folder)
+            << (c.xdgDataHome ? c.xdgDataHome : "(unset)") << " " << (c.home ? c.home : "(unset)");
+    }
+}

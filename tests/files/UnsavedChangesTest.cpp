@@ -1,0 +1,268 @@
+// The guard on unsaved changes: what closing the window and loading another song do, for a song with and
+// without changes and every answer to "Save changes to <name>?", against real files in a temporary folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/TrackerApp.h"
+#include "app/core/Clicks.h"
+#include "app/core/Layout.h"
+#include "platform/App.h"
+#include "platform/Audio.h"
+#include "tests/fakes/RecordingGraphics.h"
+#include "tests/fakes/ScriptedDialogs.h"
+#include "tests/files/SongFixtures.h"
+#include "tests/platform/FileTestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kOldBytes = "the song as saved before";
+
+// A song file with a note the edits never write: "e" on row 4 of channel 2.
+std::string OtherSongBytes() {
+    std::string bytes = NewSongBytes();
+    bytes[7 + 32 + 4] = 'e';
+    return bytes;
+}
+
+}  // namespace
+
+// A whole tracker over fakes and the real file system: data/songs holds "tune.dat" (not a song, so any save
+// shows), and another song waits outside it. The song is named "tune.dat" and has run one Update.
+class UnsavedGuard : public FileTest {
+protected:
+    void SetUp() override {
+        FileTest::SetUp();
+        if (IsSkipped()) return;
+        StartTracker();
+    }
+
+    // The files as above and a new tracker, with no question asked yet.
+    void StartTracker() {
+        app_.reset();
+        dialogs_ = ScriptedDialogs();
+        host_ = NoHost();
+        input_.Reset();
+        fs::remove_all(songs());
+        fs::create_directories(songs());
+        fs::create_directories(folder() / "elsewhere");
+        WriteBytes(songs() / "tune.dat", kOldBytes);
+        WriteBytes(folder() / "elsewhere" / "other.dat", OtherSongBytes());
+        app_ = std::make_unique<TrackerApp>(Devices{graphics_, audio_, input_, dialogs_, host_});
+        app_->Create();
+        app_->State().editor.songName = u"tune.dat";
+        RunUpdate();
+    }
+
+    fs::path songs() const { return folder() / "data" / "songs"; }
+    Tracker& state() { return app_->State(); }
+    char16_t Note(int channel, int row) { return Column(state().song, ColumnKind::Note, channel)[row]; }
+
+    void RunUpdate() {
+        app_->Update();
+        input_.EndUpdate();
+    }
+    void Hit(int code) {
+        input_.KeyPress(code);
+        input_.KeyRelease(code);
+    }
+    void Click(int x, int y) {
+        input_.PointerMoved(static_cast<float>(x), static_cast<float>(y));
+        Hit(KeyCode::kLeftButton);
+    }
+    // The window's close button, as the host delivers it.
+    void Close() {
+        Hit(KeyCode::kCloseKey);
+        RunUpdate();
+    }
+    // Space, then "q" typed into channel 1's note column at row 0.
+    void EditOneNote() {
+        Hit(KeyCode::kSpace);
+        RunUpdate();
+        input_.TypedChar('q');
+        RunUpdate();
+    }
+    int Asked(const String& kind) const {
+        int count = 0;
+        for (const auto& question : dialogs_.asked) count += question.kind == kind ? 1 : 0;
+        return count;
+    }
+
+    ScriptedDialogs dialogs_;
+    NoHost host_;
+    InputState input_;
+    NullAudioDevice audio_;
+    RecordingGraphics graphics_;
+    std::unique_ptr<TrackerApp> app_;
+};
+INSTANTIATE_FILE_TEST(UnsavedGuard);
+
+namespace {
+
+enum class Action { Close, Load };
+// How "Save changes to <name>?" is answered, and how the save it may start goes.
+enum class Answer { NotAsked, YesAndSaved, YesButSaveCancelled, YesButSaveFails, No, Cancel };
+enum class SongAfter { Fresh, Edited, Loaded };
+
+struct GuardCase {
+    const char* label;
+    bool changed;
+    Action action;
+    Answer answer;
+    bool ended;
+    SongAfter song;
+    bool written;        // "tune.dat" now holds the edited song instead of its old bytes
+    const char* status;  // the status line afterwards; nullptr when the program ended
+};
+
+constexpr GuardCase kGuardCases[] = {
+    {"unchanged, close", false, Action::Close, Answer::NotAsked, true, SongAfter::Fresh, false, nullptr},
+    {"unchanged, load", false, Action::Load, Answer::NotAsked, false, SongAfter::Loaded, false, "File Loaded..."},
+    {"close, yes, saved", true, Action::Close, Answer::YesAndSaved, true, SongAfter::Edited, true, nullptr},
+    {"close, yes, save cancelled", true, Action::Close, Answer::YesButSaveCancelled, false, SongAfter::Edited, false,
+     "Save Failed..."},
+    {"close, yes, save fails", true, Action::Close, Answer::YesButSaveFails, false, SongAfter::Edited, false,
+     "Saving Failed!"},
+    {"close, no", true, Action::Close, Answer::No, true, SongAfter::Edited, false, nullptr},
+    {"close, cancel", true, Action::Close, Answer::Cancel, false, SongAfter::Edited, false, "Editing..."},
+    {"load, yes, saved", true, Action::Load, Answer::YesAndSaved, false, SongAfter::Loaded, true, "File Loaded..."},
+    {"load, yes, save cancelled", true, Action::Load, Answer::YesButSaveCancelled, false, SongAfter::Edited, false,
+     "Save Failed..."},
+    {"load, yes, save fails", true, Action::Load, Answer::YesButSaveFails, false, SongAfter::Edited, false,
+     "Saving Failed!"},
+    {"load, no", true, Action::Load, Answer::No, false, SongAfter::Loaded, false, "File Loaded..."},
+    {"load, cancel", true, Action::Load, Answer::Cancel, false, SongAfter::Edited, false, "Editing..."},
+};
+
+}  // namespace
+
+TEST_P(UnsavedGuard, CloseAndLoadAskOnlyAboutUnsavedChangesAndFollowTheAnswer) {
+    for (const GuardCase& c : kGuardCases) {
+        SCOPED_TRACE(c.label);
+        StartTracker();
+        if (c.changed) EditOneNote();
+        ASSERT_EQ(state().saved.unsaved, c.changed);
+        switch (c.answer) {
+            case Answer::NotAsked:
+                break;
+            case Answer::YesAndSaved:
+                dialogs_.yesNoCancelAnswers = {1};
+                dialogs_.okCancelAnswers = {true};
+                break;
+            case Answer::YesButSaveCancelled:
+                dialogs_.yesNoCancelAnswers = {1};
+                dialogs_.okCancelAnswers = {false};
+                break;
+            case Answer::YesButSaveFails:  // the name's folder does not exist
+                state().editor.songName = u"missing/tune.dat";
+                dialogs_.yesNoCancelAnswers = {1};
+                dialogs_.okCancelAnswers = {true};
+                break;
+            case Answer::No:
+                dialogs_.yesNoCancelAnswers = {0};
+                break;
+            case Answer::Cancel:
+                dialogs_.yesNoCancelAnswers = {-1};
+                break;
+        }
+        dialogs_.fileAnswers = {ProgramPath(folder() / "elsewhere" / "other.dat")};
+
+        if (c.action == Action::Close) {
+            Close();
+        } else {
+            Hit(KeyCode::F(12));
+            RunUpdate();
+        }
+
+        EXPECT_EQ(Asked(u"yesnocancel"), c.changed ? 1 : 0);
+        EXPECT_EQ(host_.quitRequested, c.ended);
+        const bool loaded = c.song == SongAfter::Loaded;
+        EXPECT_EQ(Asked(u"file"), loaded ? 1 : 0) << "the requester opens only when the load goes on";
+        EXPECT_EQ(Note(1, 0), c.song == SongAfter::Edited ? u'q' : u'.');
+        EXPECT_EQ(Note(2, 4), loaded ? u'e' : u'.');
+        const std::string onDisk = ReadBytes(songs() / "tune.dat");
+        if (c.written) {
+            ASSERT_EQ(onDisk.size(), NewSongBytes().size());
+            EXPECT_EQ(onDisk[7], 'q');
+        } else {
+            EXPECT_EQ(onDisk, kOldBytes);
+        }
+        EXPECT_FALSE(fs::exists(songs() / "missing"));
+        if (c.status) {
+            EXPECT_EQ(EncodeUtf8(state().transport.statusText), c.status);
+        }
+        if (!c.ended) {
+            EXPECT_EQ(state().saved.unsaved, c.song == SongAfter::Edited);
+        }
+    }
+}
+
+TEST_P(UnsavedGuard, TheQuestionNamesTheSongOrCallsItUntitled) {
+    EditOneNote();
+    dialogs_.yesNoCancelAnswers = {-1, -1};
+    Close();
+    state().editor.songName = u"";
+    Close();
+    ASSERT_EQ(dialogs_.asked.size(), 2u);
+    EXPECT_EQ(dialogs_.asked[0].title, u"Unsaved Changes");
+    EXPECT_EQ(dialogs_.asked[0].text, u"Save changes to tune.dat?");
+    EXPECT_EQ(dialogs_.asked[1].text, u"Save changes to untitled?");
+    EXPECT_FALSE(host_.quitRequested);
+}
+
+// What only looks like a change: a new name, an instrument shown for the first time (its WAV and ENV are
+// brought into their ranges on screen), an edit taken back with undo. The window then closes at once.
+TEST_P(UnsavedGuard, RenamingViewingAndUndoneEditsAreNoChange) {
+    const std::function<void()> kNoChanges[] = {
+        [&] { state().editor.songName = u"another name.dat"; },
+        [&] {
+            Click(kInstrumentSpinner.x + kSpinnerHalfWidth + 8, kInstrumentSpinner.y + 8);
+            RunUpdate();
+            ASSERT_EQ(state().editor.currentInstrument, 2);
+            ASSERT_EQ(InstrumentValue(state().song, 2, InstrumentField::WAV), 1);
+        },
+        [&] {
+            EditOneNote();
+            Click(kUndoButton.left + 5, kUndoButton.top + 5);
+            RunUpdate();
+            ASSERT_EQ(Note(1, 0), u'.');
+        },
+    };
+    int index = 0;
+    for (const auto& noChange : kNoChanges) {
+        SCOPED_TRACE(index++);
+        StartTracker();
+        noChange();
+        RunUpdate();
+        EXPECT_FALSE(state().saved.unsaved);
+        Close();
+        EXPECT_TRUE(host_.quitRequested);
+        EXPECT_TRUE(dialogs_.asked.empty());
+    }
+}
+
+TEST_P(UnsavedGuard, ASaveOrALoadMakesTheSongSavedAgain) {
+    EditOneNote();
+    dialogs_.okCancelAnswers = {true};
+    Hit(KeyCode::F(11));
+    RunUpdate();
+    ASSERT_EQ(state().transport.statusText, u"File Saved...");
+    EXPECT_FALSE(state().saved.unsaved);
+
+    input_.TypedChar('w');
+    RunUpdate();
+    EXPECT_TRUE(state().saved.unsaved);
+    dialogs_.yesNoCancelAnswers = {0};
+    dialogs_.fileAnswers = {ProgramPath(folder() / "elsewhere" / "other.dat")};
+    Hit(KeyCode::F(12));
+    RunUpdate();
+    ASSERT_EQ(state().transport.statusText, u"File Loaded...");
+    EXPECT_FALSE(state().saved.unsaved);
+    Close();
+    EXPECT_TRUE(host_.quitRequested);
+}
