@@ -31,7 +31,7 @@ constexpr int kAudioChannelCount = 32;  // channels 0..31
 // A sound the application holds; wraps one device sample.
 class Sound {
 public:
-    explicit Sound(std::shared_ptr<AudioSample> sample) : sample(std::move(sample)) {}
+    explicit Sound(std::shared_ptr<AudioSample> loaded) : sample(std::move(loaded)) {}
     std::shared_ptr<AudioSample> sample;
 };
 

@@ -17,7 +17,7 @@ public:
 };
 class StreamWriteError : public StreamError {
 public:
-    explicit StreamWriteError(FileStream* stream) : StreamError("stream write error"), stream(stream) {}
+    explicit StreamWriteError(FileStream* failed) : StreamError("stream write error"), stream(failed) {}
     FileStream* stream;
 };
 

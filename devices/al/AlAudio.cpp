@@ -20,7 +20,7 @@ std::vector<ALuint>& DiscardedBuffers() {
 // One OpenAL buffer, owned by the sample; its name goes to the discarded list when the sample dies.
 class AlSample : public AudioSample {
 public:
-    explicit AlSample(ALuint buffer) : buffer(buffer) {}
+    explicit AlSample(ALuint name) : buffer(name) {}
     ~AlSample() override {
         if (buffer != 0) DiscardedBuffers().push_back(buffer);
     }

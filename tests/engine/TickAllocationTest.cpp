@@ -18,7 +18,7 @@ public:
     int ChannelStatus(int) override { return 0; }
     void SetChannelGain(int channel, float volume) override { gain[channel] = volume; }
     void SetChannelBalance(int, float) override {}
-    void SetChannelSpeed(int channel, float rate) override { this->rate[channel] = rate; }
+    void SetChannelSpeed(int channel, float value) override { rate[channel] = value; }
     std::array<int, kAudioChannelCount> plays{}, stops{};
     std::array<float, kAudioChannelCount> gain{}, rate{};
 };

@@ -20,7 +20,7 @@ public:
     // A sample the fake "loads": remembers the path it came from.
     class Sample : public AudioSample {
     public:
-        explicit Sample(String path) : path(std::move(path)) {}
+        explicit Sample(String from) : path(std::move(from)) {}
         String path;
     };
 

@@ -129,7 +129,8 @@ void ExecuteIllegalInstruction() {
 #endif
 }
 
-void DivideByZero() {
+// The division must reach the processor and raise SIGFPE, so the sanitizer build does not stop it first.
+__attribute__((no_sanitize("integer-divide-by-zero"))) void DivideByZero() {
     volatile int dividend = 7;
     volatile int zero = 0;
     volatile int quotient = dividend / zero;
