@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the tracker needs to build, run and test, and only those that are missing.
-# Usage: scripts/install-deps.sh run|test
+# Usage: scripts/install-deps.sh run|test|format
 set -euo pipefail
 
 build_pkgs=(g++ cmake make pkg-config libglfw3-dev libopenal-dev libstb-dev libgtk-3-dev libgl1-mesa-dri
             libgl-dev)
 run_pkgs=(libopenal1)
 test_pkgs=(libgtest-dev libbenchmark-dev xvfb xauth xfonts-base xdotool x11-utils x11-apps imagemagick
-           libx11-dev clang)
+           libx11-dev clang clang-format-14)
+format_pkgs=(clang-format-14)
 
-want=("${build_pkgs[@]}" "${run_pkgs[@]}")
-if [ "${1:-run}" = test ]; then want+=("${test_pkgs[@]}"); fi
+case "${1:-run}" in
+  run) want=("${build_pkgs[@]}" "${run_pkgs[@]}") ;;
+  test) want=("${build_pkgs[@]}" "${run_pkgs[@]}" "${test_pkgs[@]}") ;;
+  format) want=("${format_pkgs[@]}") ;;
+  *) echo "Usage: $0 run|test|format" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${want[@]}"; do

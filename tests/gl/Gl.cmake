@@ -5,3 +5,14 @@ target_link_libraries(tracker_gl_tests PRIVATE tracker_app tracker_devices GTest
 target_compile_definitions(tracker_gl_tests PRIVATE TRACKER_DATA_DIR="${TRACKER_DATA_DIR}")
 add_dependencies(tracker_gl_tests tracker_assets)
 gtest_discover_tests(tracker_gl_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS integration)
+
+# Keeps Mesa's software driver loaded until exit so that LeakSanitizer still sees the blocks it holds; see
+# tests/sanitizer/KeepGlDriverLoaded.cpp.
+if(TRACKER_SANITIZE)
+  find_file(TRACKER_GL_DRIVER swrast_dri.so PATHS /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/dri NO_DEFAULT_PATH)
+  if(TRACKER_GL_DRIVER)
+    target_sources(tracker_gl_tests PRIVATE tests/sanitizer/KeepGlDriverLoaded.cpp)
+    target_compile_definitions(tracker_gl_tests PRIVATE TRACKER_GL_DRIVER="${TRACKER_GL_DRIVER}")
+    target_link_libraries(tracker_gl_tests PRIVATE ${CMAKE_DL_LIBS})
+  endif()
+endif()
