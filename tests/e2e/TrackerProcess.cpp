@@ -236,7 +236,9 @@ bool TrackerProcess::xdotool(const std::string& arguments) {
 
 bool TrackerProcess::key(const std::string& keys) { return xdotool("key --delay 40 " + keys); }
 
-bool TrackerProcess::type(const std::string& text) { return xdotool("type --delay 60 '" + text + "'"); }
+// A text box takes one typed character per Update (51 a second); the generous gap keeps characters from
+// sharing an Update, and being dropped, when a loaded machine delays the program's frames.
+bool TrackerProcess::type(const std::string& text) { return xdotool("type --delay 120 '" + text + "'"); }
 
 bool TrackerProcess::click(int x, int y) {
     return xdotool("mousemove --window " + std::to_string(window_) + " " + std::to_string(x) + " " + std::to_string(y) +
