@@ -22,17 +22,6 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// A song file with "e" on row 4 of channel 2, which no edit of these tests writes.
-std::string OtherSongBytes() {
-    std::string bytes = NewSongBytes();
-    bytes[7 + 32 + 4] = 'e';
-    return bytes;
-}
-
-}  // namespace
-
 // A tracker whose recovery folder is "<temporary>/share/vonq-tracker/" (not yet there), over the songs
 // folder of the temporary folder.
 class Recovery : public FileTest {

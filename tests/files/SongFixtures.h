@@ -20,6 +20,13 @@ inline std::string NewSongBytes() {
     return bytes;
 }
 
+// The new song's file with one note no test's edits write: "e" on row 4 of channel 2.
+inline std::string OtherSongBytes() {
+    std::string bytes = NewSongBytes();
+    bytes[7 + 32 + 4] = 'e';
+    return bytes;
+}
+
 namespace rich {
 
 // Patterns that hold notes; 255 is the highest pattern, so the whole column is stored (P = 256).

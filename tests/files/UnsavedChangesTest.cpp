@@ -23,13 +23,6 @@ namespace {
 
 const std::string kOldBytes = "the song as saved before";
 
-// A song file with a note the edits never write: "e" on row 4 of channel 2.
-std::string OtherSongBytes() {
-    std::string bytes = NewSongBytes();
-    bytes[7 + 32 + 4] = 'e';
-    return bytes;
-}
-
 }  // namespace
 
 // A whole tracker over fakes and the real file system: data/songs holds "tune.dat" (not a song, so any save
