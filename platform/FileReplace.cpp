@@ -9,7 +9,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -42,7 +41,7 @@ FolderAndName Split(const std::string& path) {
 }
 
 // The file a plain write to `path` would write: the links at the end of the path are followed one by one
-// (so a link to a file not yet there names that file), then the folder is made real with realpath. None
+// (so a link to a file not yet there names that file), then the folder is made real (RealPath). None
 // when the path names no file in an existing folder (it ends in "/", ".", "..", or its links loop).
 std::optional<std::string> FinalPath(std::string path) {
     for (int hop = 0;; ++hop) {
@@ -61,10 +60,9 @@ std::optional<std::string> FinalPath(std::string path) {
     }
     FolderAndName parts = Split(path);
     if (parts.name.empty() || parts.name == "." || parts.name == "..") return std::nullopt;
-    std::unique_ptr<char, void (*)(void*)> folder(::realpath(parts.folder.c_str(), nullptr), &std::free);
+    std::optional<std::string> folder = RealPath(parts.folder);
     if (!folder) return std::nullopt;
-    std::string real(folder.get());
-    return (real == "/" ? "" : real) + "/" + parts.name;
+    return (*folder == "/" ? "" : *folder) + "/" + parts.name;
 }
 
 // What a plain write to an existing file keeps: its permission bits and its owner. Set-user and set-group

@@ -75,7 +75,6 @@ class Painter {
 public:
     explicit Painter(GraphicsDevice* device) : device_(device) {}
 
-    GraphicsDevice* Device() const { return device_; }
     const DrawState& State() const { return state_; }
 
     void ClearScreen(float r, float g, float b);        // 0..255 each

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -83,6 +84,12 @@ String ResolveDataPath(const String& path) {
     if (colonSlash != String::npos && path.find(u'/') == colonSlash + 1) return path;
     if (StartsWith(path, u"./") || StartsWith(path, u"/")) return path;
     return String(kDataScheme) + path;
+}
+
+std::optional<std::string> RealPath(const std::string& nativePath) {
+    std::unique_ptr<char, void (*)(void*)> real(::realpath(nativePath.c_str(), nullptr), &std::free);
+    if (!real) return std::nullopt;
+    return std::string(real.get());
 }
 
 std::optional<String> ApplicationDirectoryOf(const String& executablePath) {

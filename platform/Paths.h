@@ -30,6 +30,10 @@ String ApplicationDirectory();
 // ("C:\Prog\tracker.exe" → "C:/Prog"). None when the path holds no separator at all.
 std::optional<String> ApplicationDirectoryOf(const String& executablePath);
 
+// The real path of an existing file or folder (a file-system path in bytes): links, "." and ".." resolved.
+// None when it is missing or its links loop.
+std::optional<std::string> RealPath(const std::string& nativePath);
+
 // Tests point the data scheme at another folder; an empty folder goes back to the executable's.
 void OverrideApplicationDirectory(const String& directory);
 

@@ -33,6 +33,5 @@ struct Player {
     std::array<bool, kChannelCount> channelOn = {true, true, true, true};  // channel k at index k − 1
 };
 
-// The voice of channel 1..4.
-inline Voice& VoiceOf(Player& player, int channel) { return player.voices[static_cast<size_t>(channel - 1)]; }
+// Whether channel 1..4 is switched on.
 inline bool ChannelOn(const Player& player, int channel) { return player.channelOn[static_cast<size_t>(channel - 1)]; }

@@ -116,5 +116,3 @@ void PlayerTick(Player& player, Transport& transport, const Song& song, const Wa
     }
     SynthesisTick(player, song, audio);
 }
-
-void ResetVoices(Player& player) { player.voices.fill(Voice{}); }

@@ -9,6 +9,3 @@
 
 // One tick: the row step when due (it moves the transport's row and position), then the synthesis tick.
 void PlayerTick(Player& player, Transport& transport, const Song& song, const WaveSet& waves, AudioDevice& audio);
-
-// The four voices' start values (all zero, no waves).
-void ResetVoices(Player& player);

@@ -1,8 +1,8 @@
 // SaveSong and LoadSong: the dialogs, the status texts and the safe replacement of the song file.
 #include "app/files/SongCommands.h"
 
-#include <cstdlib>
-#include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "app/files/SongFile.h"
@@ -29,9 +29,9 @@ bool IsSongsFolderEnd(const String& path, size_t slash) {
 
 // The real path of an existing folder, with links, "." and ".." resolved; none when it is missing.
 std::optional<String> RealFolder(const String& folder) {
-    std::unique_ptr<char, void (*)(void*)> real(::realpath(EncodeFileName(folder).c_str(), nullptr), &std::free);
+    std::optional<std::string> real = RealPath(EncodeFileName(folder));
     if (!real) return std::nullopt;
-    return DecodeFileName(real.get());
+    return DecodeFileName(*real);
 }
 
 // `path` with its folder made real (the file name itself is kept, a link too); none when the folder is missing.
