@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc)
 
 # The unit and integration tests built with AddressSanitizer and UndefinedBehaviorSanitizer. The end-to-end
 # tests (they start the plain executable) and the fuzzer (it carries its own sanitizers) run in BUILD_DIR.
-SANITIZE_TARGETS = tracker_core_tests tracker_editor_tests tracker_engine_tests tracker_files_tests \
+SANITIZE_TARGETS = tracker_core_tests tracker_editor_tests tracker_engine_tests tracker_export_tests tracker_files_tests \
                    tracker_platform_tests tracker_screen_tests tracker_tools_tests \
                    tracker_gl_tests tracker_sound_tests tracker_dialog_tests
 SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1 \

@@ -5,12 +5,14 @@
 #           recovery copy
 #   screen  fonts and drawing                            → core
 #   editor  keyboard and mouse editing                   → core, engine, files
+#   export  offline rendering, WAV files, the F3 export  → core, engine, files
 #   app     the tracker and its Create, Update, Render   → all of the above
 # Every layer reaches the machine only through the platform seams.
 tracker_layer(NAME tracker_core
   PUBLISH app/core
   SOURCES
     app/core/Clicks.cpp
+    app/core/KeyTable.cpp
     app/core/Song.cpp
     app/core/Transport.cpp
     app/core/UndoHistory.cpp
@@ -40,6 +42,7 @@ tracker_layer(NAME tracker_screen
   PUBLISH app/screen
   SOURCES
     app/screen/Font.cpp
+    app/screen/KeyList.cpp
     app/screen/Meters.cpp
     app/screen/PatternGrid.cpp
     app/screen/Screen.cpp
@@ -51,6 +54,7 @@ tracker_layer(NAME tracker_editor
   PUBLISH app/editor
   SOURCES
     app/editor/Editor.cpp
+    app/editor/KeyCommands.cpp
     app/editor/NotePreview.cpp
     app/editor/PatternEditing.cpp
     app/editor/TextEntry.cpp
@@ -58,9 +62,18 @@ tracker_layer(NAME tracker_editor
   LINKS tracker_core tracker_engine tracker_files
 )
 
+tracker_layer(NAME tracker_export
+  PUBLISH app/export
+  SOURCES
+    app/export/SongRender.cpp
+    app/export/WavExport.cpp
+    app/export/WavFile.cpp
+  LINKS tracker_core tracker_engine tracker_files
+)
+
 tracker_layer(NAME tracker_app
   PUBLISH app/Tracker.h app/TrackerApp.h
   SOURCES
     app/TrackerApp.cpp
-  LINKS tracker_core tracker_engine tracker_files tracker_screen tracker_editor
+  LINKS tracker_core tracker_engine tracker_files tracker_screen tracker_editor tracker_export
 )

@@ -6,7 +6,10 @@
 #include "app/core/Clicks.h"
 #include "app/core/Layout.h"
 #include "app/editor/Editor.h"
+#include "app/editor/KeyCommands.h"
+#include "app/editor/NotePreview.h"
 #include "app/engine/Sequencer.h"
+#include "app/export/WavExport.h"
 #include "app/files/Recovery.h"
 #include "app/files/SongCommands.h"
 #include "app/files/UnsavedChanges.h"
@@ -14,9 +17,10 @@
 namespace {
 
 // F5..F8 or the channel buttons switch channels 1..4 on and off.
+constexpr std::array<int, kChannelCount> kChannelKeys = {KeyCode::F(5), KeyCode::F(6), KeyCode::F(7), KeyCode::F(8)};
 void ToggleChannels(const InputState& input, Player& player) {
     for (int channel = 1; channel <= kChannelCount; ++channel) {
-        if (KeyHit(input, KeyCode::F(4 + channel)) || Clicked(input, kChannelButtons[channel - 1])) {
+        if (KeyHit(input, kChannelKeys[channel - 1]) || Clicked(input, kChannelButtons[channel - 1])) {
             bool& on = player.channelOn[static_cast<size_t>(channel - 1)];
             on = !on;
         }
@@ -132,7 +136,8 @@ int TrackerApp::Create() {
     LoadScreenResources(t.resources, &devices_.graphics);
     LoadWaveSet(t.waves, devices_.audio);
     FillEmptyColumns(t.song.columns);
-    ResetUndoHistory(t.undo);
+    // The undo history is already the empty one MakeTracker gave it (nothing runs before Create): filling its
+    // 8 MiB of slots again would only repeat the same writes at start.
     devices_.host.SetUpdateFrequency(kUpdatesPerSecond);
     t.editor.cursorColumn = 1;
     t.editor.cursorLine = 1;
@@ -143,7 +148,48 @@ int TrackerApp::Create() {
     if (OfferRecovery(devices_.dialogs, t.recovery, t.song, t.editor.songName) == RecoveryOffer::Restored) {
         StartUndoHistory(t.undo, t.song);
     }
+    LoadStartSong();
     return 0;
+}
+
+// The song named on the command line comes in as a song picked with F12: over a restored, unsaved song the
+// question comes first, and a successful load is the saved state with a fresh undo history.
+void TrackerApp::LoadStartSong() {
+    Tracker& t = *tracker_;
+    if (startSong_.empty()) return;
+    NoteChanges(t.saved, t.song);
+    if (!MayDropSong(devices_.dialogs, t.saved, t.song, t.editor, t.transport.statusText)) return;
+    t.transport.statusText = LoadSongFile(startSong_, t.song, t.undo, t.editor.songName, t.editor.loadedFile);
+    t.transport.playRow = 0;
+    t.transport.position = 0;
+    if (t.transport.statusText == kStatusFileLoaded) MarkSaved(t.saved, t.song);
+}
+
+// F3 renders the song as it is now to "<name>.wav" in the songs folder, after the OK/Cancel box naming the
+// file. The render runs on a thread of its own with its own engine and mixdown device; the window, playback
+// and editing go on. One export at a time: F3 during one does nothing.
+void TrackerApp::StartWavExport() {
+    Tracker& t = *tracker_;
+    if (!KeyHit(devices_.input, KeyCode::F(3)) || wavExport_) return;
+    const std::optional<String> target = WavExportTarget(t.editor.songName);
+    if (!target) {
+        t.transport.statusText = kStatusWavExportFailed;
+        return;
+    }
+    if (!devices_.dialogs.AskOkCancel(kFileOperationTitle, FileOperationText(*target), false)) return;
+    if (!devices_.mixdown) {
+        t.transport.statusText = kStatusWavExportFailed;
+        return;
+    }
+    wavExport_ = std::make_unique<WavExportJob>(t.song, *target, *devices_.mixdown);
+    t.transport.statusText = kStatusRendering;
+}
+
+// Looked at while the tracker is not playing, so the outcome is not hidden behind "Playing...".
+void TrackerApp::FinishWavExport() {
+    if (!wavExport_ || !wavExport_->Finished()) return;
+    tracker_->transport.statusText = wavExport_->Succeeded() ? kStatusWavSaved : kStatusWavExportFailed;
+    wavExport_.reset();
 }
 
 // The close request is taken first: when the program ends, nothing else of the Update runs. Changes are
@@ -154,6 +200,7 @@ int TrackerApp::Update() {
     PlayAndEdit();
     NoteChanges(t.saved, t.song);
     RecoveryStep(t.recovery, t.song, t.editor.songName, t.saved.unsaved);
+    StepMeters();
     return 0;
 }
 
@@ -186,14 +233,25 @@ void TrackerApp::PlayAndEdit() {
         PlayerTick(t.player, t.transport, t.song, t.waves, audio);
     }
     t.transport.patternBase = t.song.orderList[t.transport.position] * kRowsPerPattern;
+    // While F4's key list is shown it takes every key and click; playback, the preview's fade and the status
+    // of a finished export go on.
+    if (KeyListStep(input, t.editor)) {
+        if (t.transport.mode != TransportMode::Playing) {
+            FinishWavExport();
+            PreviewStep(t.preview, t.song, t.editor, audio);
+        }
+        return;
+    }
     ToggleChannels(input, t.player);
     ToggleKeyboardLayout(input, t.editor);
     EditOrStop(input, t.transport, audio);
-    if (Clicked(input, kUndoButton) && !RestoreUndo(t.undo, t.song)) t.transport.statusText = kStatusNothingToUndo;
+    UndoRedoStep(input, t.undo, t.song, t.transport);
     PlayOrStop(input, t.transport, t.editor, audio);
     // While playing, the tick above is all an Update does: no editing, no spinners.
     if (t.transport.mode == TransportMode::Playing) return;
     t.transport.tick = 0;
+    FinishWavExport();
+    StartWavExport();
     AskBeforeLoad();
     // The save and load tell how they went only by their status texts.
     const bool fileCommand = SaveRequested(input) || LoadRequested(input);
@@ -207,6 +265,11 @@ void TrackerApp::PlayAndEdit() {
     // The saved song is clamped as the shown one is, so values a spinner merely brings into range (instrument
     // 1's WAV and ENV of a new song, a loaded file's out-of-range values) never count as a change.
     RunSongSpinners(noInput_, t.saved.song, t.editor.currentInstrument, t.transport.position);
+}
+
+void TrackerApp::StepMeters() {
+    const Tracker& t = *tracker_;
+    AdvanceMeters({t.song, t.transport, t.editor, t.player, t.resources, t.saved.unsaved}, tracker_->screenMemory);
 }
 
 void TrackerApp::DrawScreen() {

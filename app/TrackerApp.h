@@ -6,11 +6,13 @@
 #include <memory>
 
 #include "app/Tracker.h"
+#include "app/export/WavExport.h"
 #include "platform/App.h"
 #include "platform/Audio.h"
 #include "platform/Dialogs.h"
 #include "platform/Graphics.h"
 #include "platform/InputState.h"
+#include "platform/Mixdown.h"
 
 constexpr int kUpdatesPerSecond = 51;
 
@@ -21,6 +23,7 @@ struct Devices {
     InputState& input;  // filled by the host, cleared by it after every Update
     Dialogs& dialogs;
     Host& host;
+    MixdownFactory* mixdown = nullptr;  // renders F3's WAV export; without one the export fails
 };
 
 class TrackerApp : public App {
@@ -29,12 +32,19 @@ public:
     // DefaultRecoveryFolder()); "" keeps no copy and offers none.
     explicit TrackerApp(const Devices& devices, const String& recoveryFolder = String());
 
+    // The song file Create loads after its start, as F12 would load it (asking first when a restored song is
+    // unsaved); a relative path is relative to the working directory. "" loads none.
+    void LoadOnStart(const String& songPath) { startSong_ = songPath; }
+
     int Create() override;
     int Update() override;
     int Render() override;  // one frame: begins it, resets the drawing state, draws the screen, ends it
 
-    // Draws the screen into the current frame, as Render does between its beginning and end.
+    // Draws the screen into the current frame, as Render does between its beginning and end. It only reads
+    // the state: the same state draws the same frame.
     void DrawScreen();
+    // The level meters' step of one Update (rise to a played note, fall by 2 pixels); Update runs it last.
+    void StepMeters();
 
     Tracker& State() { return *tracker_; }
     const Tracker& State() const { return *tracker_; }
@@ -44,9 +54,14 @@ private:
     void PlayAndEdit();
     bool QuitIfAllowed();  // true when the host was asked to end the program
     void AskBeforeLoad();
+    void LoadStartSong();
+    void StartWavExport();   // F3: asks, then renders the song on a thread of its own
+    void FinishWavExport();  // tells how a finished export went
 
     Devices devices_;
     Painter painter_;
     std::unique_ptr<Tracker> tracker_;
     const InputState noInput_{};  // no key, no click: spinners run over it only clamp their values
+    String startSong_;
+    std::unique_ptr<WavExportJob> wavExport_;  // the running or finished export; its end joins the thread
 };

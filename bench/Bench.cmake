@@ -4,6 +4,8 @@ add_executable(tracker_bench bench/EditorBench.cpp bench/PlayerTickBench.cpp ben
 target_include_directories(tracker_bench PRIVATE ${CMAKE_SOURCE_DIR})
 if(TRACKER_BUILD_DEVICES)
   target_link_libraries(tracker_bench PRIVATE tracker_app tracker_devices benchmark::benchmark)
+  # The WAV export of the demo song through the OpenAL Soft loopback mixer.
+  target_sources(tracker_bench PRIVATE bench/ExportBench.cpp tools/songs/DemoSong.cpp)
   target_compile_definitions(tracker_bench PRIVATE TRACKER_BENCH_DEVICES TRACKER_RUN_DIR="${TRACKER_RUN_DIR}")
   add_dependencies(tracker_bench tracker_assets)
 else()

@@ -1,5 +1,6 @@
 // One whole screen per iteration: into a recording device (the application's cost: strings, glyph
-// lookups, drawing calls), and through the real batching renderer over a GL layer that only counts.
+// lookups, drawing calls), through the real batching renderer over a GL layer that only counts, and through
+// the renderer that keeps repeated frames back.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -119,5 +120,29 @@ void RenderScreenThroughBatchingRenderer(benchmark::State& state) {
     state.counters["verticesPerFrame"] = static_cast<double>(gl->vertices) / frames;
 }
 BENCHMARK(RenderScreenThroughBatchingRenderer);
+
+// The frame comparison: the renderer that keeps a frame back when it is the one shown records the frame's
+// calls and vertices and compares them with the shown frame's. Arguments: 0 the same state every frame (all
+// kept back after the first: the cost of recording and comparing), 1 the grid scrolling by a row every frame
+// (every frame differs and is passed on: recording, comparing and replaying).
+void RenderScreenThroughFrameCache(benchmark::State& state) {
+    auto gl = std::make_shared<CountingGl>();
+    GlRendererOptions options;
+    options.skipRepeatedFrames = true;
+    GlRenderer renderer(gl, options);
+    QuietDevices quiet;
+    auto app = StartApplication(renderer, quiet);
+    const bool scrolling = state.range(0) == 1;
+    int frames = 0, passedOn = 0;
+    for (auto _ : state) {
+        if (scrolling) app->State().transport.playRow = frames % 2;
+        app->Render();
+        ++frames;
+        passedOn += renderer.FrameReachedWindow() ? 1 : 0;
+    }
+    state.counters["passedOnPerFrame"] = static_cast<double>(passedOn) / frames;
+    state.counters["drawCallsPerFrame"] = static_cast<double>(gl->drawCalls) / frames;
+}
+BENCHMARK(RenderScreenThroughFrameCache)->Arg(0)->Arg(1);
 
 }  // namespace

@@ -11,15 +11,30 @@ tracker_layer(NAME tracker_devices
   SOURCES
     devices/al/AlAudio.cpp
     devices/al/AlLoopback.cpp
+    devices/gl/FrameCheck.cpp
     devices/gl/GlGraphics.cpp
     devices/glfw/GlfwHost.cpp
     devices/glfw/ImageData.cpp
-    devices/gtk/GtkDialogs.cpp
+    devices/gtk/GtkModule.cpp
   LINKS tracker_platform
 )
-target_link_libraries(tracker_devices PRIVATE glfw OpenGL::GL PkgConfig::OPENAL PkgConfig::GTK3)
+find_package(X11 REQUIRED)
+target_link_libraries(tracker_devices PRIVATE glfw OpenGL::GL PkgConfig::OPENAL X11::X11 ${CMAKE_DL_LIBS})
+
+# The GTK dialogs are a module of their own, put beside the executable and loaded at the first request, so
+# the window opens without loading GTK (see devices/gtk/GtkModule.cpp). The platform code it uses is linked
+# into it, hence built position-independent.
+set_target_properties(tracker_platform PROPERTIES POSITION_INDEPENDENT_CODE ON)
+add_library(vonq-tracker-dialogs MODULE devices/gtk/GtkDialogs.cpp)
+target_link_libraries(vonq-tracker-dialogs PRIVATE tracker_platform PkgConfig::GTK3)
+target_link_options(vonq-tracker-dialogs PRIVATE -Wl,--exclude-libs,ALL)  # exports its entry point only
+set_target_properties(vonq-tracker-dialogs PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY "${TRACKER_RUN_DIR}"
+                      CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+set_source_files_properties(devices/gtk/GtkModule.cpp PROPERTIES COMPILE_DEFINITIONS
+  "TRACKER_DIALOGS_MODULE_NAME=\"vonq-tracker-dialogs.so\";TRACKER_DIALOGS_MODULE_PATH=\"$<TARGET_FILE:vonq-tracker-dialogs>\"")
+add_dependencies(tracker_devices vonq-tracker-dialogs)
 
 add_executable(vonq-tracker main/Main.cpp)
-target_link_libraries(vonq-tracker PRIVATE tracker_app tracker_devices)
+target_link_libraries(vonq-tracker PRIVATE tracker_app tracker_devices tracker_commandline)
 set_target_properties(vonq-tracker PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${TRACKER_RUN_DIR}")
 add_dependencies(vonq-tracker tracker_assets)

@@ -8,12 +8,19 @@
 #include "platform/Dialogs.h"
 #include "platform/Graphics.h"
 
-// The OpenGL renderer over the current context, sized to the window.
+class GlfwHost;
+
+// The OpenGL renderer over the current context, for a window of this fixed size; every frame reaches it.
 std::unique_ptr<GraphicsDevice> CreateGlGraphics(int windowWidth, int windowHeight);
+// The OpenGL renderer over the host's window: sizes come from the host (its GLFW callbacks), and a frame
+// reaches OpenGL only when it differs from the one the window shows; the host swaps only after such a frame
+// and tells the renderer when the window lost its picture. With VONQ_FRAME_CHECK set, every shown frame is
+// also compared with a full redraw (see devices/gl/FrameCheck.h).
+std::unique_ptr<GraphicsDevice> CreateGlGraphics(GlfwHost& host);
 
 // The OpenAL device on the default output; prints its error lines and plays nothing when none opens.
 std::unique_ptr<AudioDevice> CreateAlAudio();
 
-// Modal GTK dialogs. GTK starts at the first request; after each dialog `restoreFocus` hands the keyboard
-// focus back to the program's window.
+// Modal GTK dialogs. Their module (vonq-tracker-dialogs.so beside the executable) is loaded and GTK started
+// at the first request; after each dialog `restoreFocus` hands the keyboard focus back to the program's window.
 std::unique_ptr<Dialogs> CreateGtkDialogs(std::function<void()> restoreFocus);

@@ -1,31 +1,76 @@
-// Program entry: wires the tracker to the real devices (GLFW window, OpenGL, OpenAL, GTK) and runs the loop.
+// Program entry: reads the command line, then either renders a song to a WAV file headless, or wires the
+// tracker to the real devices (GLFW window, OpenGL, OpenAL, GTK) and runs the loop.
+#include <unistd.h>
+
 #include <clocale>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/TrackerApp.h"
 #include "app/files/Recovery.h"
 #include "devices/Devices.h"
+#include "devices/al/AlLoopback.h"
 #include "devices/glfw/GlfwHost.h"
+#include "main/CommandLine.h"
+#include "main/RenderCommand.h"
+#include "platform/Paths.h"
 #include "platform/Runtime.h"
+
+static_assert(std::string_view(kWindowTitle) == kProgramTitle, "--version prints the window's title");
 
 namespace {
 
-void RunTracker() {
+void RunTracker(const CommandOptions& options) {
     GlfwHost host;
     auto dialogs = CreateGtkDialogs([&host] { host.FocusWindow(); });
     InstallCrashHandlers();
     if (!std::setlocale(LC_CTYPE, "en_US.UTF-8")) std::setlocale(LC_CTYPE, "");
+    host.SetPictureScale(options.scale);
     host.OpenWindow(kWindowWidth, kWindowHeight, kWindowDecorated);
-    auto graphics = CreateGlGraphics(host.ScreenWidth(), host.ScreenHeight());
+    auto graphics = CreateGlGraphics(host);
     auto audio = CreateAlAudio();
-    TrackerApp app({*graphics, *audio, host.Input(), *dialogs, host}, DefaultRecoveryFolder());
+    AlMixdownFactory mixdown;
+    TrackerApp app({*graphics, *audio, host.Input(), *dialogs, host, &mixdown}, DefaultRecoveryFolder());
+    if (!options.songPath.empty()) app.LoadOnStart(DecodeFileName(AbsolutePath(options.songPath)));
     host.RunMainLoop(app);
 }
 
 }  // namespace
 
-int main(int, char**) {
+int main(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const ParsedCommandLine parsed = ParseCommandLine(arguments);
+    if (!parsed.options) {
+        std::fprintf(stderr, "%s: %s (see %s --help)\n", kProgramName, parsed.error.c_str(), kProgramName);
+        return kExitUsage;
+    }
+    const CommandOptions& options = *parsed.options;
+    switch (options.action) {
+        case CommandAction::Help:
+            std::fputs(UsageText().c_str(), stdout);
+            return kExitSuccess;
+        case CommandAction::Version:
+            std::fputs(VersionText().c_str(), stdout);
+            return kExitSuccess;
+        case CommandAction::Render: {
+            // No window and no sound card: the mix is made in memory by a loopback device.
+            AlMixdownFactory mixdown;
+            return RunRenderCommand(options, mixdown, stdout, stderr, isatty(STDERR_FILENO) != 0);
+        }
+        case CommandAction::RunTracker:
+            break;
+    }
+    // A song that cannot be loaded is reported before any window opens.
+    if (!options.songPath.empty()) {
+        if (auto problem = SongFileProblem(options.songPath)) {
+            std::fprintf(stderr, "%s: %s\n", kProgramName, problem->c_str());
+            return kExitFailure;
+        }
+    }
     StartGlfw();
-    RunTracker();
+    RunTracker(options);
     StopGlfw();
     return 0;
 }

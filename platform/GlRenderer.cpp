@@ -44,9 +44,32 @@ GlSurface::~GlSurface() {
     if (generation > 0 && generation == gl_->ContextGeneration()) gl_->DeleteTexture(texture);
 }
 
-GlRenderer::GlRenderer(std::shared_ptr<GlCalls> gl) : gl_(std::move(gl)) { gl_->WindowSize(width_, height_); }
+bool GlSurface::TransparentColumns(float srcX, float srcW) const {
+    if (visibleColumnsBefore.empty() || !(srcX >= 0) || !(srcW >= 0) || srcX + srcW > static_cast<float>(width)) {
+        return false;
+    }
+    const int first = static_cast<int>(srcX);
+    const int end = static_cast<int>(srcX + srcW);
+    if (static_cast<float>(first) != srcX || static_cast<float>(end) != srcX + srcW) return false;
+    return visibleColumnsBefore[static_cast<size_t>(end)] == visibleColumnsBefore[static_cast<size_t>(first)];
+}
+
+GlRenderer::GlRenderer(std::shared_ptr<GlCalls> gl, GlRendererOptions options) : skipInvisible_(options.skipInvisible) {
+    if (options.skipRepeatedFrames) {
+        frameCache_ = std::make_shared<GlFrameCache>(std::move(gl));
+        gl_ = frameCache_;
+    } else {
+        gl_ = std::move(gl);
+    }
+    gl_->WindowSize(width_, height_);
+}
+
+void GlRenderer::RepaintWholeWindow() {
+    if (frameCache_) frameCache_->ForgetShownFrame();
+}
 
 int GlRenderer::BeginFrame() {
+    if (frameCache_) frameCache_->BeginFrame();
     gl_->WindowSize(width_, height_);
     int framebufferWidth = 0, framebufferHeight = 0;
     gl_->FramebufferSize(framebufferWidth, framebufferHeight);
@@ -55,13 +78,18 @@ int GlRenderer::BeginFrame() {
     gl_->OrthoProjection(0, width_, height_, 0);
     gl_->VertexArrays(vertices_.data());
     gl_->Enable(GlCapability::Blend);
+    blendEnabled_ = true;
     gl_->BlendFunc(GlBlendFactor::One, GlBlendFactor::OneMinusSourceAlpha);
+    additive_ = false;
     gl_->Disable(GlCapability::Texture2D);
     EmptyBatch();
     return 1;
 }
 
-void GlRenderer::EndFrame() { flush(); }
+void GlRenderer::EndFrame() {
+    flush();
+    frameReachedWindow_ = frameCache_ ? frameCache_->EndFrame() : true;
+}
 
 std::shared_ptr<Surface> GlRenderer::LoadSurface(const String& path) {
     PixelImage image;
@@ -86,6 +114,17 @@ std::shared_ptr<Surface> GlRenderer::LoadSurface(const String& path) {
             uint8_t* pixel = &surface->pixels[p * static_cast<size_t>(image.depth)];
             const int alpha = pixel[colourBytes];
             for (int c = 0; c < colourBytes; ++c) pixel[c] = static_cast<uint8_t>(pixel[c] * alpha / 255);
+        }
+        // Which columns hold something to see: glyphs of spaces and other empty cells then make no quads.
+        const size_t width = static_cast<size_t>(image.width);
+        const size_t depth = static_cast<size_t>(image.depth);
+        std::vector<bool> visible(width, false);
+        for (size_t p = 0; p < pixelCount; ++p) {
+            if (surface->pixels[p * depth + depth - 1] != 0) visible[p % width] = true;
+        }
+        surface->visibleColumnsBefore.assign(width + 1, 0);
+        for (size_t x = 0; x < width; ++x) {
+            surface->visibleColumnsBefore[x + 1] = surface->visibleColumnsBefore[x] + (visible[x] ? 1 : 0);
         }
     }
     BindSurface(*surface);
@@ -138,6 +177,7 @@ void GlRenderer::SetColor(float r, float g, float b) {
 
 void GlRenderer::SetBlend(int mode) {
     flush();
+    additive_ = mode == 1;
     gl_->BlendFunc(GlBlendFactor::One, mode == 1 ? GlBlendFactor::One : GlBlendFactor::OneMinusSourceAlpha);
 }
 
@@ -156,18 +196,31 @@ void GlRenderer::SetTransform(float ix, float iy, float jx, float jy, float tx, 
     transformed_ = !(ix == 1 && iy == 0 && jx == 0 && jy == 1 && tx == 0 && ty == 0);
 }
 
-void GlRenderer::FillRect(float x, float y, float w, float h) { AddQuad(nullptr, x, y, w, h, 0, 0, 0, 0); }
+// An opaque fill of the whole window under alpha blending sets every pixel (inside the scissor, as a clear
+// does) to its colour, whatever was there or queued: it is made a clear, which costs far less.
+void GlRenderer::FillRect(float x, float y, float w, float h) {
+    const bool wholeWindow = x == 0 && y == 0 && w == static_cast<float>(width_) && h == static_cast<float>(height_);
+    if (skipInvisible_ && wholeWindow && !transformed_ && !additive_ && packedColour_[3] == 255) {
+        EmptyBatch();
+        gl_->ClearColor(packedColour_[0] / 255.0f, packedColour_[1] / 255.0f, packedColour_[2] / 255.0f, 1);
+        gl_->Clear();
+        return;
+    }
+    AddQuad(nullptr, x, y, w, h, 0, 0, 0, 0);
+}
 
 void GlRenderer::DrawSurface(Surface& surface, float x, float y) {
     // Every surface this renderer is given was made by its loadSurface.
     auto& glSurface = static_cast<GlSurface&>(surface);
     const float w = static_cast<float>(surface.width);
     const float h = static_cast<float>(surface.height);
+    if (skipInvisible_ && glSurface.TransparentColumns(0, w)) return;
     AddQuad(&glSurface, x, y, w, h, 0, 0, w * glSurface.uScale, h * glSurface.vScale);
 }
 
 void GlRenderer::DrawSurfacePart(Surface& surface, float x, float y, float srcX, float srcY, float srcW, float srcH) {
     auto& glSurface = static_cast<GlSurface&>(surface);
+    if (skipInvisible_ && glSurface.TransparentColumns(srcX, srcW)) return;
     AddQuad(&glSurface, x, y, srcW, srcH, srcX * glSurface.uScale, srcY * glSurface.vScale,
             (srcX + srcW) * glSurface.uScale, (srcY + srcH) * glSurface.vScale);
 }
@@ -175,6 +228,7 @@ void GlRenderer::DrawSurfacePart(Surface& surface, float x, float y, float srcX,
 void GlRenderer::AddQuad(GlSurface* surface, float x, float y, float w, float h, float u0, float v0, float u1,
                          float v1) {
     GlVertex* quad = Admit(4, surface);
+    if (packedColour_[3] != 255) batchTranslucent_ = true;
     const float xs[4] = {x, x + w, x + w, x};
     const float ys[4] = {y, y, y + h, y + h};
     const float us[4] = {u0, u1, u1, u0};
@@ -211,6 +265,15 @@ GlVertex* GlRenderer::Admit(int count, GlSurface* surface) {
 void GlRenderer::flush() {
     if (vertexCount_ == 0) return;
     const bool textured = batchSurface_ != nullptr;
+    const bool blend = !skipInvisible_ || textured || additive_ || batchTranslucent_;
+    if (blend != blendEnabled_) {
+        if (blend) {
+            gl_->Enable(GlCapability::Blend);
+        } else {
+            gl_->Disable(GlCapability::Blend);
+        }
+        blendEnabled_ = blend;
+    }
     if (textured) {
         gl_->Enable(GlCapability::Texture2D);
         BindSurface(*batchSurface_);
@@ -236,10 +299,12 @@ void GlRenderer::flush() {
     }
     if (textured) gl_->Disable(GlCapability::Texture2D);
     vertexCount_ = 0;
+    batchTranslucent_ = false;
 }
 
 void GlRenderer::EmptyBatch() {
     vertexCount_ = 0;
+    batchTranslucent_ = false;
     primitiveSize_ = 0;
     batchSurface_ = nullptr;
 }

@@ -1,6 +1,13 @@
 // The 2D renderer over fixed-function OpenGL: drawing calls go into a vertex batch of at most 1024 vertices,
 // which reaches OpenGL as one draw call when the primitive or the texture changes, when it is full, or at the
 // end of the frame. Device-free: it speaks to OpenGL only through GlCalls.
+//
+// Two savings leave every pixel as it would be: a glyph or image part whose texels are all fully transparent
+// (premultiplied, so they add nothing in either blend mode) makes no quad, and a batch of untextured, opaque
+// vertices under alpha blending is drawn with blending off (source × 1 + destination × 0 is the source), and
+// such a fill of the whole window is made a clear.
+// Made with `skipRepeatedFrames`, it also passes a frame on to OpenGL only when it differs from the one the
+// window shows (GlFrameCache).
 #pragma once
 
 #include <array>
@@ -9,6 +16,7 @@
 #include <vector>
 
 #include "platform/GlCalls.h"
+#include "platform/GlFrameCache.h"
 #include "platform/Graphics.h"
 
 constexpr int kBatchVertices = 1024;
@@ -43,19 +51,33 @@ public:
     unsigned texture = 0;
     float uScale = 1;  // 1 / texture width
     float vScale = 1;  // 1 / texture height
+    // For each column x, how many of the columns before it hold a texel that is not fully transparent
+    // (width + 1 entries); empty for formats without alpha, whose texels are all opaque.
+    std::vector<int> visibleColumnsBefore;
+
+    // True when every texel of the columns srcX .. srcX + srcW − 1 is fully transparent (whole columns are
+    // looked at, so any rows of them are). False for columns that are not whole numbers inside the surface.
+    bool TransparentColumns(float srcX, float srcW) const;
 
 private:
     std::shared_ptr<GlCalls> gl_;
 };
 
+struct GlRendererOptions {
+    bool skipRepeatedFrames = false;  // pass a frame on only when it differs from the one the window shows
+    bool skipInvisible = true;        // no quads for transparent parts, no blending for opaque batches
+};
+
 class GlRenderer : public GraphicsDevice {
 public:
-    explicit GlRenderer(std::shared_ptr<GlCalls> gl);
+    explicit GlRenderer(std::shared_ptr<GlCalls> gl, GlRendererOptions options = {});
 
     int Width() override { return width_; }
     int Height() override { return height_; }
     int BeginFrame() override;
     void EndFrame() override;
+    bool FrameReachedWindow() override { return frameReachedWindow_; }
+    void RepaintWholeWindow() override;
     std::shared_ptr<Surface> LoadSurface(const String& path) override;
     void ClearScreen(float r, float g, float b) override;
     void SetAlpha(float a) override;
@@ -80,7 +102,13 @@ private:
     void EmptyBatch();
     void AddQuad(GlSurface* surface, float x, float y, float w, float h, float u0, float v0, float u1, float v1);
 
-    std::shared_ptr<GlCalls> gl_;
+    std::shared_ptr<GlFrameCache> frameCache_;  // none: every frame reaches OpenGL
+    std::shared_ptr<GlCalls> gl_;               // the frame cache when there is one
+    bool skipInvisible_ = true;
+    bool frameReachedWindow_ = true;
+    bool blendEnabled_ = true;       // GL_BLEND as last set: on from BeginFrame, off for opaque fills
+    bool additive_ = false;          // blend mode 1
+    bool batchTranslucent_ = false;  // a vertex of the batch has alpha below 1
     int width_ = 0;
     int height_ = 0;
     float red_ = 255, green_ = 255, blue_ = 255;

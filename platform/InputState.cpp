@@ -14,9 +14,13 @@ int InputState::NextTypedChar() {
     return charQueue_[charReadIndex_++];
 }
 
+int InputState::KeyHitModifiers(int code) const { return InRange(code) ? hitModifiers_[code] : 0; }
+
 void InputState::QueueHit(int code) {
     if (hitQueueCount_ >= kHitQueueLength) return;  // held down but not counted
     hitCount_[code] += 1;
+    if (keyDown_[KeyCode::kControl]) hitModifiers_[code] |= kControlHeld;
+    if (keyDown_[KeyCode::kShift]) hitModifiers_[code] |= kShiftHeld;
     hitQueue_[hitQueueCount_++] = code;
 }
 
@@ -35,7 +39,9 @@ void InputState::KeyPress(int code) {
 }
 
 void InputState::ClearHits(int code) {
-    if (InRange(code)) hitCount_[code] = 0;
+    if (!InRange(code)) return;
+    hitCount_[code] = 0;
+    hitModifiers_[code] = 0;
 }
 
 void InputState::KeyRelease(int code) {
@@ -46,6 +52,7 @@ void InputState::KeyRelease(int code) {
 }
 
 void InputState::TypedChar(int code) {
+    if (keyDown_[KeyCode::kControl]) return;
     if (charCount_ < kCharQueueLength) charQueue_[charCount_++] = code;
 }
 
@@ -55,7 +62,10 @@ void InputState::PointerMoved(float x, float y) {
 }
 
 void InputState::EndUpdate() {
-    for (int i = 0; i < hitQueueCount_; ++i) hitCount_[hitQueue_[i]] = 0;
+    for (int i = 0; i < hitQueueCount_; ++i) {
+        hitCount_[hitQueue_[i]] = 0;
+        hitModifiers_[hitQueue_[i]] = 0;
+    }
     hitQueueCount_ = 0;
     charReadIndex_ = 0;
     charCount_ = 0;

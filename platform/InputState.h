@@ -26,6 +26,8 @@ constexpr int kRight = 39;
 constexpr int kDown = 40;
 constexpr int kInsert = 45;
 constexpr int kDelete = 46;
+constexpr int kY = 'Y';  // letter keys have the codes of their capitals
+constexpr int kZ = 'Z';
 constexpr int kF1 = 112;  // F1..F12 are 112..123
 constexpr int kLeftButtonMirror = 384;
 constexpr int kQuitCode = 416;
@@ -41,12 +43,19 @@ constexpr int kHitQueueLength = 33;
 constexpr int kCharQueueLength = 32;
 constexpr int kTypedCharBit = 65536;  // typed characters of the editing keys carry this bit
 
+// Modifier keys held when a key was hit (KeyHitModifiers): bits that may be or-ed together.
+constexpr int kControlHeld = 1;
+constexpr int kShiftHeld = 2;
+
 class InputState {
 public:
     // Reads; any code outside 1..511 reads as 0 / false.
     int KeyHitCount(int code) const;
     bool KeyIsDown(int code) const;
     int ButtonHitCount(int button) const;  // button 0 is the left button (key code 1)
+    // The modifier keys (Control, Shift) that were held at this Update's hits of the key, or-ed; 0 without
+    // a hit. Read at the hit, so a chord released before the Update still counts.
+    int KeyHitModifiers(int code) const;
     float PointerX() const { return pointerX_; }
     float PointerY() const { return pointerY_; }
     int NextTypedChar();  // 0 when every character queued since the last Update has been handed out
@@ -60,7 +69,7 @@ public:
     // Events, delivered by the host.
     void KeyPress(int code);
     void KeyRelease(int code);
-    void TypedChar(int code);
+    void TypedChar(int code);  // not queued while Control is held: those keys are commands, not typing
     void PointerMoved(float x, float y);
     void EndUpdate();  // clears hits, typed characters and the close request
     void Reset();      // all keys up, nothing queued, pointer at (0, 0)
@@ -71,6 +80,7 @@ private:
 
     std::array<bool, kKeyCodeCount> keyDown_{};
     std::array<int, kKeyCodeCount> hitCount_{};
+    std::array<int, kKeyCodeCount> hitModifiers_{};
     std::array<int, kHitQueueLength> hitQueue_{};
     int hitQueueCount_ = 0;
     std::array<int, kCharQueueLength> charQueue_{};

@@ -102,9 +102,12 @@ std::optional<String> ApplicationDirectoryOf(const String& executablePath) {
     return path.substr(0, slash);
 }
 
+// Found once; after that only read, so the WAV export's thread may resolve data paths beside the main one.
 String ApplicationDirectory() {
-    if (!applicationDirectoryKnown) applicationDirectory = FindApplicationDirectory();
-    applicationDirectoryKnown = true;
+    if (!applicationDirectoryKnown) {
+        applicationDirectory = FindApplicationDirectory();
+        applicationDirectoryKnown = true;
+    }
     return applicationDirectory;
 }
 

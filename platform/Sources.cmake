@@ -9,6 +9,7 @@ tracker_layer(NAME tracker_platform
     platform/FileReplace.cpp
     platform/FileStream.cpp
     platform/FrameLoop.cpp
+    platform/GlFrameCache.cpp
     platform/GlRenderer.cpp
     platform/Graphics.cpp
     platform/InputState.cpp
@@ -19,6 +20,7 @@ tracker_layer(NAME tracker_platform
     platform/StbVorbis.c
     platform/String.cpp
     platform/TextFile.cpp
+    platform/WindowZoom.cpp
 )
 
 # The decoder is third-party code: built without our warnings, and without its stdio entry points' warnings.

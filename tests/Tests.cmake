@@ -12,12 +12,16 @@ endfunction()
 
 tracker_unit_tests(tracker_core_tests
   tests/core/ClicksTest.cpp
+  tests/core/KeyTableTest.cpp
   tests/core/SongModelTest.cpp
   tests/core/TrackerTest.cpp
   tests/core/TransportTest.cpp
 )
+# The key table is checked against the keys the sources read and against the README.
+target_compile_definitions(tracker_core_tests PRIVATE TRACKER_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 tracker_unit_tests(tracker_editor_tests
   tests/editor/EditorBadInputTest.cpp
+  tests/editor/KeyCommandsTest.cpp
   tests/editor/NotePreviewTest.cpp
   tests/editor/PatternEditingTest.cpp
   tests/editor/TextEntryTest.cpp
@@ -30,6 +34,13 @@ tracker_unit_tests(tracker_engine_tests
   tests/engine/WaveSetTest.cpp
   tests/fakes/AllocationCounter.cpp
 )
+tracker_unit_tests(tracker_export_tests
+  tests/export/CommandLineTest.cpp
+  tests/export/F3ExportTest.cpp
+  tests/export/WavFileTest.cpp
+)
+# The command line and the render command live beside main(), outside the application's layers.
+target_link_libraries(tracker_export_tests PRIVATE tracker_commandline)
 tracker_unit_tests(tracker_files_tests
   tests/files/SafeSaveTest.cpp
   tests/files/RecoveryTest.cpp
@@ -49,10 +60,12 @@ tracker_unit_tests(tracker_platform_tests
   tests/platform/RuntimeTest.cpp
   tests/platform/SoundFileReaderTest.cpp
   tests/platform/TextFileTest.cpp
+  tests/platform/WindowZoomTest.cpp
 )
 tracker_unit_tests(tracker_screen_tests
   tests/fakes/AllocationCounter.cpp
   tests/screen/FontTest.cpp
+  tests/screen/KeyListTest.cpp
   tests/screen/MetersTest.cpp
   tests/screen/PatternGridTest.cpp
   tests/screen/RenderAllocationTest.cpp
@@ -97,7 +110,8 @@ endif()
 add_test(NAME Structure.NoMutableGlobalsInTheApplication
          COMMAND "${CMAKE_SOURCE_DIR}/tests/structure/check-no-mutable-globals.sh"
                  $<TARGET_FILE:tracker_core> $<TARGET_FILE:tracker_engine> $<TARGET_FILE:tracker_files>
-                 $<TARGET_FILE:tracker_screen> $<TARGET_FILE:tracker_editor> $<TARGET_FILE:tracker_app>)
+                 $<TARGET_FILE:tracker_screen> $<TARGET_FILE:tracker_editor> $<TARGET_FILE:tracker_app>
+                 $<TARGET_FILE:tracker_export>)
 add_test(NAME Structure.SystemHeadersOnlyInDevices
          COMMAND "${CMAKE_SOURCE_DIR}/tests/structure/check-system-headers.sh" "${CMAKE_SOURCE_DIR}")
 set_tests_properties(Structure.NoMutableGlobalsInTheApplication Structure.SystemHeadersOnlyInDevices

@@ -42,4 +42,6 @@ struct EditorState {
     int upHeld = 0;  // consecutive editor passes with Up / Down held; 0 once the key is released
     int downHeld = 0;
     TrackClipboard clipboard;
+    bool keyListShown = false;  // F4's key list covers the pattern grid and takes every key
+    int keyListPage = 0;        // the page it shows, from 0
 };

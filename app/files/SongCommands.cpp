@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr char16_t kConfirmTitle[] = u"File Operation";
 constexpr char16_t kConfirmText[] = u"There might be an existing File ! Do you really want to continue ?";
 constexpr char16_t kLoadTitle[] = u"Select a File from DATA/SONGS/ to Load!";
 constexpr char16_t kSongFilter[] = u"SongData:dat";
@@ -48,9 +47,9 @@ bool IsSameOrInside(const String& folder, const String& outer) {
     return folder == outer || (folder.starts_with(outer) && folder[outer.size()] == u'/');
 }
 
-String ConfirmText(const String& target) { return String(kConfirmText) + u"\n" + target; }
-
 }  // namespace
+
+String FileOperationText(const String& target) { return String(kConfirmText) + u"\n" + target; }
 
 std::optional<String> SongFilePathOf(const String& songsFolder, const String& name) {
     if (name.empty() || name.front() == u'/' || name.find(u'\0') != String::npos) return std::nullopt;
@@ -103,14 +102,18 @@ String SaveSong(Dialogs& dialogs, const Song& song, const String& name, const Lo
     const std::optional<String> target = SongSaveTarget(name, loadedFile);
     if (!target) return kStatusSavingFailed;
     // Asked on every save: the program does not look whether the file exists.
-    if (!dialogs.AskOkCancel(kConfirmTitle, ConfirmText(*target), false)) return kStatusSaveCancelled;
+    if (!dialogs.AskOkCancel(kFileOperationTitle, FileOperationText(*target), false)) return kStatusSaveCancelled;
     // Looked at again: a folder swapped for a link while the box was open must not redirect the save.
     if (SongSaveTarget(name, loadedFile) != target) return kStatusSavingFailed;
     return WriteSongFile(*target, song) ? kStatusFileSaved : kStatusSavingFailed;
 }
 
 String LoadSong(Dialogs& dialogs, Song& song, UndoHistory& undo, String& songName, LoadedSongFile& loadedFile) {
-    String chosen = dialogs.AskForFile(kLoadTitle, kSongFilter, false, kRequesterFolder);
+    return LoadSongFile(dialogs.AskForFile(kLoadTitle, kSongFilter, false, kRequesterFolder), song, undo, songName,
+                        loadedFile);
+}
+
+String LoadSongFile(const String& chosen, Song& song, UndoHistory& undo, String& songName, LoadedSongFile& loadedFile) {
     if (chosen.empty()) return kStatusLoadingFailed;
     // The file the user chose is read, wherever it lies; a relative answer is relative to the working
     // directory, like the requester's folder, never to the data folder.

@@ -18,6 +18,10 @@ constexpr char16_t kStatusFileSaved[] = u"File Saved...";
 constexpr char16_t kStatusLoadingFailed[] = u"Loading Failed!";
 constexpr char16_t kStatusFileLoaded[] = u"File Loaded...";
 
+// The OK/Cancel box asked before a file is written: its title, and its text naming the file.
+constexpr char16_t kFileOperationTitle[] = u"File Operation";
+String FileOperationText(const String& target);
+
 // Saves the song into the file SongSaveTarget gives for `name` (as typed: no extension added, "/" names an
 // existing subfolder), after the OK/Cancel box, which names that file. A refused name is "Saving Failed!" at
 // once, with no box and nothing written. The file is written beside the old one, flushed to disk and renamed
@@ -45,6 +49,10 @@ bool WriteSongFile(const String& path, const Song& source);
 // the file's absolute path, and `undo` starts afresh from the loaded pattern. A cancelled requester or a file
 // that cannot be read as a song leaves the song, its name, the loaded file and the undo history as they were.
 String LoadSong(Dialogs& dialogs, Song& song, UndoHistory& undo, String& songName, LoadedSongFile& loadedFile);
+
+// The load of a chosen file as LoadSong does it once the requester answered `chosen` (absolute, or relative to
+// the working directory): the same status texts and the same changes, only on success.
+String LoadSongFile(const String& chosen, Song& song, UndoHistory& undo, String& songName, LoadedSongFile& loadedFile);
 
 // The song name of a chosen file: the part after the last folder named "songs" ("/x/songs/sub/a.dat" →
 // "sub/a.dat"), or just the file name when no folder of the path is named "songs"; "" for "".

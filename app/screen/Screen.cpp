@@ -193,4 +193,5 @@ void RenderScreen(const ScreenView& view, ScreenMemory& memory, Painter& painter
     DrawSpinnerArrows(frame);
     DrawChannelRowAndSongName(frame);
     DrawMeters(frame);
+    DrawKeyList(frame);
 }

@@ -25,9 +25,13 @@ struct ScreenResources {
 // Loads the fallback font, the cell font and the button image through the device.
 void LoadScreenResources(ScreenResources& resources, GraphicsDevice* device);
 
+constexpr int kMeterFloor = 2;  // pixels; a meter never falls below this and stays visible
+
 // What the screen keeps from frame to frame.
 struct ScreenMemory {
-    std::array<int, kChannelCount> meterLevels{};  // pixels; only drawing changes them
+    // Pixels; only AdvanceMeters changes them. They start on the floor, where the first fall would put them,
+    // so the frame drawn before the first Update shows them as every later one does.
+    std::array<int, kChannelCount> meterLevels{kMeterFloor, kMeterFloor, kMeterFloor, kMeterFloor};
     String scratchLine;  // reused by every line the screen builds, so a frame does not allocate
 };
 
@@ -41,5 +45,9 @@ struct ScreenView {
     bool unsaved;  // the song changed since it was created, loaded or saved: "*" follows its name
 };
 
-// Draws the whole window.
+// One Update's step of the four level meters: each rises to the volume of a note on the top row while playing
+// and otherwise falls by 2 pixels to its 2-pixel floor. Drawing only reads the levels.
+void AdvanceMeters(const ScreenView& view, ScreenMemory& memory);
+
+// Draws the whole window; reads the state and the memory, changes neither but the scratch line.
 void RenderScreen(const ScreenView& view, ScreenMemory& memory, Painter& painter);

@@ -17,9 +17,11 @@ void DrawGridCursorMark(ScreenFrame& frame);
 // The 32 grid lines and the 32 order-list lines beside them.
 void DrawGridLines(ScreenFrame& frame);
 
-// The four level meters: each rises to the volume of a note on the top row while playing and otherwise
-// falls by 2 pixels per frame to its 2-pixel floor.
+// The four level meters at the heights AdvanceMeters left.
 void DrawMeters(ScreenFrame& frame);
+
+// F4's key list over the pattern grid and the order list, while it is shown.
+void DrawKeyList(ScreenFrame& frame);
 
 // Draws text with the screen's font, the first cell's top-left at (x, y).
 void DrawScreenText(ScreenFrame& frame, std::u16string_view text, int x, int y);

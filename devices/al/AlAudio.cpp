@@ -2,6 +2,7 @@
 #include "devices/al/AlAudio.h"
 
 #include <cmath>
+#include <mutex>
 #include <vector>
 
 #include "devices/Devices.h"
@@ -10,23 +11,22 @@
 
 namespace {
 
-// Buffers of destroyed samples wait here until no source plays them. Never destroyed itself, so samples
-// that outlive the device at exit can still hand in their buffers.
-std::vector<ALuint>& DiscardedBuffers() {
-    static auto* discarded = new std::vector<ALuint>();
-    return *discarded;
-}
-
-// One OpenAL buffer, owned by the sample; its name goes to the discarded list when the sample dies.
+// One OpenAL buffer, owned by the sample; its name goes to its device's discarded list when the sample dies.
 class AlSample : public AudioSample {
 public:
-    explicit AlSample(ALuint name) : buffer(name) {}
+    AlSample(ALuint name, std::shared_ptr<AlDiscardedBuffers> discarded)
+        : buffer(name), discarded_(std::move(discarded)) {}
     ~AlSample() override {
-        if (buffer != 0) DiscardedBuffers().push_back(buffer);
+        if (buffer == 0) return;
+        const std::lock_guard<std::mutex> lock(discarded_->mutex);
+        discarded_->names.push_back(buffer);
     }
     AlSample(const AlSample&) = delete;
     AlSample& operator=(const AlSample&) = delete;
     const ALuint buffer;
+
+private:
+    std::shared_ptr<AlDiscardedBuffers> discarded_;
 };
 
 ALenum FormatOf(int bytesPerSample, int channels) {
@@ -102,7 +102,8 @@ ALuint AlAudio::SourceFor(int channel) {
 }
 
 void AlAudio::DeleteDiscardedBuffers() {
-    std::vector<ALuint>& discarded = DiscardedBuffers();
+    const std::lock_guard<std::mutex> lock(discarded_->mutex);
+    std::vector<ALuint>& discarded = discarded_->names;
     if (discarded.empty()) return;
     for (Channel& channel : channels_) {
         if (channel.state == 0 || channel.source == 0) continue;
@@ -127,7 +128,7 @@ std::shared_ptr<AudioSample> AlAudio::LoadSample(const String& path) {
     alGenBuffers(1, &buffer);
     alBufferData(buffer, FormatOf(sound->bytesPerSample, sound->channels), sound->data.data(),
                  static_cast<ALsizei>(sound->data.size()), sound->rate);
-    return std::make_shared<AlSample>(buffer);
+    return std::make_shared<AlSample>(buffer, discarded_);
 }
 
 int AlAudio::PlaySample(const std::shared_ptr<AudioSample>& sample, int channel, int flags) {

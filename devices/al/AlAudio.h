@@ -6,8 +6,18 @@
 
 #include <array>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 #include "platform/Audio.h"
+
+// Buffers of destroyed samples of one device, waiting until no source plays them. Shared by the device and
+// its samples, so samples that outlive the device at exit can still hand in their buffers. Each device has
+// its own: buffer names are per device, and devices may live on different threads.
+struct AlDiscardedBuffers {
+    std::mutex mutex;
+    std::vector<ALuint> names;
+};
 
 class AlAudio : public AudioDevice {
 public:
@@ -44,5 +54,6 @@ private:
 
     ALCdevice* device_ = nullptr;
     ALCcontext* context_ = nullptr;
+    std::shared_ptr<AlDiscardedBuffers> discarded_ = std::make_shared<AlDiscardedBuffers>();
     std::array<Channel, kAudioChannelCount> channels_{};
 };

@@ -3,7 +3,10 @@
 #include <GL/gl.h>
 #include <GLFW/glfw3.h>
 
+#include <cstdlib>
+
 #include "devices/Devices.h"
+#include "devices/gl/FrameCheck.h"
 #include "devices/glfw/GlfwHost.h"
 #include "devices/glfw/ImageData.h"
 #include "platform/GlRenderer.h"
@@ -52,20 +55,21 @@ GLenum PixelFormat(GlPixelFormat format) {
     return GL_RGBA;
 }
 
+// Sizes come from the host, which keeps them from GLFW's callbacks: a frame makes no round trip to the X
+// server for them. Without a host (a test's own window) they are the sizes given at creation.
 class RealGlCalls : public GlCalls {
 public:
-    RealGlCalls(int width, int height) : width_(width), height_(height) {}
+    RealGlCalls(int width, int height, GlfwHost* host) : width_(width), height_(height), host_(host) {}
 
     int ContextGeneration() override { return glfwGetCurrentContext() ? ::contextGeneration : 0; }
+    // The picture's size in window units: what the host reports to the application as its screen.
     void WindowSize(int& width, int& height) override {
-        width = width_;
-        height = height_;
-        if (GLFWwindow* window = glfwGetCurrentContext()) glfwGetWindowSize(window, &width, &height);
+        width = host_ ? host_->ScreenWidth() : width_;
+        height = host_ ? host_->ScreenHeight() : height_;
     }
     void FramebufferSize(int& width, int& height) override {
-        width = width_;
-        height = height_;
-        if (GLFWwindow* window = glfwGetCurrentContext()) glfwGetFramebufferSize(window, &width, &height);
+        width = host_ ? host_->FramebufferWidth() : width_;
+        height = host_ ? host_->FramebufferHeight() : height_;
     }
     bool LoadImageData(const String& path, PixelImage& image) override { return ::LoadImageData(path, image); }
 
@@ -130,11 +134,26 @@ public:
     }
 
 private:
-    int width_, height_;  // the window size given at creation, used while no context is current
+    int width_, height_;  // the window size given at creation, used without a host
+    GlfwHost* host_;
 };
 
 }  // namespace
 
 std::unique_ptr<GraphicsDevice> CreateGlGraphics(int windowWidth, int windowHeight) {
-    return std::make_unique<GlRenderer>(std::make_shared<RealGlCalls>(windowWidth, windowHeight));
+    return std::make_unique<GlRenderer>(std::make_shared<RealGlCalls>(windowWidth, windowHeight, nullptr));
+}
+
+std::unique_ptr<GraphicsDevice> CreateGlGraphics(GlfwHost& host) {
+    auto gl = std::make_shared<RealGlCalls>(host.ScreenWidth(), host.ScreenHeight(), &host);
+    std::unique_ptr<GraphicsDevice> graphics;
+    if (const char* report = std::getenv(kFrameCheckVariable); report && *report) {
+        graphics = CreateFrameCheckingGraphics(gl, report);
+    } else {
+        GlRendererOptions options;
+        options.skipRepeatedFrames = true;
+        graphics = std::make_unique<GlRenderer>(gl, options);
+    }
+    host.ShowFramesOf(*graphics);
+    return graphics;
 }

@@ -4,12 +4,15 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
 
 #include "platform/Runtime.h"
+#include "platform/WindowZoom.h"
 
 int contextGeneration = 0;
 
@@ -28,8 +31,17 @@ void Guarded(Operation&& operation) {
     }
 }
 
-void KeyCallback(GLFWwindow*, int key, int, int action, int) {
-    int code = ProgramKeyFromGlfw(key);
+// GLFW names letter keys by their place on a US keyboard; a letter key is the letter the user's layout
+// prints on it, so Ctrl+Z is the key labelled Z on a German keyboard too.
+int LetterOfLayout(int key, int scancode, int code) {
+    if (code < 'A' || code > 'Z') return code;
+    const char* name = glfwGetKeyName(key, scancode);
+    if (!name || name[0] < 'a' || name[0] > 'z' || name[1] != '\0') return code;
+    return name[0] - 'a' + 'A';
+}
+
+void KeyCallback(GLFWwindow*, int key, int scancode, int action, int) {
+    const int code = LetterOfLayout(key, scancode, ProgramKeyFromGlfw(key));
     if (code == 0) return;
     if (action == GLFW_RELEASE) {
         currentGlfwHost->DeliverKeyEvent(KeyEventKind::KeyRelease, code);
@@ -68,6 +80,14 @@ void WindowCloseCallback(GLFWwindow* window) {
 }
 
 void WindowSizeCallback(GLFWwindow*, int width, int height) { currentGlfwHost->Resized(width, height); }
+
+// Sizes and focus come from these callbacks, so a frame asks the X server nothing.
+void FramebufferSizeCallback(GLFWwindow*, int width, int height) { currentGlfwHost->FramebufferResized(width, height); }
+
+void WindowFocusCallback(GLFWwindow*, int) { currentGlfwHost->FocusChanged(); }
+
+// Exposed (uncovered, mapped): the window's picture must be drawn again.
+void WindowRefreshCallback(GLFWwindow*) { currentGlfwHost->RepaintWholeWindow(); }
 
 void GlfwErrorCallback(int code, const char* description) {
     std::fputs((GlfwErrorLine(code, description) + "\n").c_str(), stdout);
@@ -109,6 +129,7 @@ void GlfwHost::OpenWindow(int width, int height, int windowFlags) {
         window_ = nullptr;
     }
     auto flag = [windowFlags](int f) { return (windowFlags & f) ? GLFW_TRUE : GLFW_FALSE; };
+    int zoom = 1;  // a full-screen window takes the monitor's mode as it is
     glfwDefaultWindowHints();
     glfwWindowHint(GLFW_RED_BITS, 8);
     glfwWindowHint(GLFW_GREEN_BITS, 8);
@@ -132,9 +153,25 @@ void GlfwHost::OpenWindow(int width, int height, int windowFlags) {
         GLFWmonitor* monitor = monitorCount > 0 ? monitors[index] : nullptr;
         window_ = glfwCreateWindow(width, height, kWindowTitle, monitor, nullptr);
     } else {
-        window_ = glfwCreateWindow(width, height, kWindowTitle, nullptr, nullptr);
+        // The picture at a whole zoom, centred in the primary monitor's work area (the whole desktop when
+        // GLFW knows no monitor).
+        MonitorSpace space{desktopMode_[0], desktopMode_[1], 1.0f};
+        int workX = 0, workY = 0;
+        if (GLFWmonitor* monitor = glfwGetPrimaryMonitor()) {
+            glfwGetMonitorWorkarea(monitor, &workX, &workY, &space.workWidth, &space.workHeight);
+            float scaleX = 1, scaleY = 1;
+            glfwGetMonitorContentScale(monitor, &scaleX, &scaleY);
+            space.contentScale = std::max(scaleX, scaleY);
+        }
+        if (space.workWidth <= 0 || space.workHeight <= 0) {
+            space = MonitorSpace{desktopMode_[0], desktopMode_[1], space.contentScale};
+            workX = workY = 0;
+        }
+        zoom = ChoosePictureZoom(pictureScale_, space, width, height);
+        window_ = glfwCreateWindow(width * zoom, height * zoom, kWindowTitle, nullptr, nullptr);
         if (window_) {
-            glfwSetWindowPos(window_, (desktopMode_[0] - width) / 2, (desktopMode_[1] - height) / 2);
+            glfwSetWindowPos(window_, CentredPosition(workX, space.workWidth, width * zoom),
+                             CentredPosition(workY, space.workHeight, height * zoom));
             glfwShowWindow(window_);
         }
     }
@@ -143,6 +180,7 @@ void GlfwHost::OpenWindow(int width, int height, int windowFlags) {
         std::abort();
     }
     ++contextGeneration;
+    pictureZoom_ = zoom;
     windowWidth_ = width;
     windowHeight_ = height;
     glfwMakeContextCurrent(window_);
@@ -155,6 +193,10 @@ void GlfwHost::OpenWindow(int width, int height, int windowFlags) {
     glfwSetCursorPosCallback(window_, CursorPosCallback);
     glfwSetWindowCloseCallback(window_, WindowCloseCallback);
     glfwSetWindowSizeCallback(window_, WindowSizeCallback);
+    glfwSetFramebufferSizeCallback(window_, FramebufferSizeCallback);
+    glfwSetWindowFocusCallback(window_, WindowFocusCallback);
+    glfwSetWindowRefreshCallback(window_, WindowRefreshCallback);
+    glfwGetFramebufferSize(window_, &framebufferWidth_, &framebufferHeight_);
 }
 
 void GlfwHost::RunUpdate() {
@@ -170,29 +212,47 @@ void GlfwHost::DeliverKeyEvent(KeyEventKind kind, int code) {
 }
 
 void GlfwHost::DeliverMouseEvent(MouseEventKind kind, int button, float x, float y) {
+    if (pictureZoom_ > 1) {
+        // Every window pixel of a picture pixel's square is that picture pixel.
+        x = std::floor(x / static_cast<float>(pictureZoom_));
+        y = std::floor(y / static_cast<float>(pictureZoom_));
+    }
     if (app_) Guarded([&] { ApplyMouseEvent(input_, kind, button, x, y); });
 }
 
 void GlfwHost::Quit() { EndProgram(); }
 
+// A dialog covered the window, so its picture is drawn again as well.
 void GlfwHost::FocusWindow() {
     if (window_) glfwFocusWindow(window_);
+    RepaintWholeWindow();
 }
 
 double GlfwHost::Now() { return glfwGetTime(); }
 
 void GlfwHost::SleepMilliseconds(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-void GlfwHost::RenderAndSwap() {
-    if (app_) Guarded([this] { app_->Render(); });
-    glfwSwapBuffers(window_);
+void GlfwHost::FramebufferResized(int width, int height) {
+    framebufferWidth_ = width;
+    framebufferHeight_ = height;
+    RepaintWholeWindow();
 }
 
-void GlfwHost::PollEvents() {
-    glfwPollEvents();
-    // Focus is read but changes nothing: music and drawing go on in the background.
-    (void)glfwGetWindowAttrib(window_, GLFW_FOCUSED);
+// Focus changes nothing but the picture's repaint: music and drawing go on in the background.
+void GlfwHost::FocusChanged() { RepaintWholeWindow(); }
+
+void GlfwHost::RepaintWholeWindow() {
+    if (graphics_) graphics_->RepaintWholeWindow();
 }
+
+// A frame the device kept back is the picture the front buffer already shows: nothing to swap.
+void GlfwHost::RenderAndSwap() {
+    if (app_) Guarded([this] { app_->Render(); });
+    if (!graphics_ || graphics_->FrameReachedWindow()) glfwSwapBuffers(window_);
+    if (graphics_) graphics_->FramePresented();
+}
+
+void GlfwHost::PollEvents() { glfwPollEvents(); }
 
 void GlfwHost::RunMainLoop(App& app) {
     input_.Reset();

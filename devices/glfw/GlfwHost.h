@@ -5,6 +5,7 @@
 
 #include "platform/App.h"
 #include "platform/FrameLoop.h"
+#include "platform/Graphics.h"
 #include "platform/InputState.h"
 
 struct GLFWwindow;
@@ -47,18 +48,34 @@ public:
 
     InputState& Input() { return input_; }
 
+    // Chooses the window's zoom before OpenWindow: 0 picks it from the monitor, 1 to 4 use that factor.
+    void SetPictureScale(int scale) { pictureScale_ = scale; }
+    // The zoom the window opened at: the window is that many times the picture's size both ways, while
+    // ScreenWidth and ScreenHeight stay the picture's size and the mouse reports picture coordinates.
+    int PictureZoom() const { return pictureZoom_; }
     // Opens the window and makes its GL context current; a window that cannot be opened ends the program.
     void OpenWindow(int width, int height, int windowFlags);
     // Creates the application, then runs the frame loop until the window should close.
     void RunMainLoop(App& app);
 
     void DeliverKeyEvent(KeyEventKind kind, int code);
+    // x and y in window pixels: divided by the zoom (down to a whole picture pixel) before the input sees them.
     void DeliverMouseEvent(MouseEventKind kind, int button, float x, float y);
     // Gives the keyboard focus to the program's window (after a dialog closes).
     void FocusWindow();
+    // The device whose frames the loop shows: buffers are swapped only after a frame that reached the window,
+    // and the device is told when the window lost its picture (exposed, resized, focus changed).
+    void ShowFramesOf(GraphicsDevice& graphics) { graphics_ = &graphics; }
+    // The framebuffer's size in pixels, as the framebuffer-size callback last reported it.
+    int FramebufferWidth() const { return framebufferWidth_; }
+    int FramebufferHeight() const { return framebufferHeight_; }
+    void FramebufferResized(int width, int height);
+    void FocusChanged();
+    void RepaintWholeWindow();
+    // The window's new size in window pixels; the screen the application sees is it divided by the zoom.
     void Resized(int width, int height) {
-        windowWidth_ = width;
-        windowHeight_ = height;
+        windowWidth_ = width / pictureZoom_;
+        windowHeight_ = height / pictureZoom_;
     }
 
 private:
@@ -70,10 +87,15 @@ private:
 
     FrameScheduler scheduler_;
     InputState input_;
-    App* app_ = nullptr;                // the application the loop runs; none before RunMainLoop
-    std::array<int, 6> desktopMode_{};  // width, height, red, green, blue bits, refresh rate
+    App* app_ = nullptr;                  // the application the loop runs; none before RunMainLoop
+    GraphicsDevice* graphics_ = nullptr;  // none: every frame is swapped
+    std::array<int, 6> desktopMode_{};    // width, height, red, green, blue bits, refresh rate
     GLFWwindow* window_ = nullptr;
     int windowWidth_ = 0;
     int windowHeight_ = 0;
+    int framebufferWidth_ = 0;
+    int framebufferHeight_ = 0;
     int swapInterval_ = 1;
+    int pictureScale_ = 0;  // requested zoom: 0 automatic, 1 to 4 that factor
+    int pictureZoom_ = 1;   // the zoom of the open window
 };

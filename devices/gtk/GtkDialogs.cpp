@@ -1,4 +1,6 @@
-// The requesters as modal GTK 3 dialogs, run from inside the GLFW program's loop.
+// The requesters as modal GTK 3 dialogs, run from inside the GLFW program's loop. Built as a module of its
+// own, loaded at the first request: the program starts without loading GTK and the fifty-odd libraries
+// behind it, and a run that never opens a requester never loads them.
 #include <gtk/gtk.h>
 #ifdef GDK_WINDOWING_X11
 #include <gdk/gdkx.h>
@@ -6,11 +8,12 @@
 #include <unistd.h>
 
 #include <climits>
+#include <functional>
 #include <string>
 #include <utility>
 
-#include "devices/Devices.h"
 #include "platform/DialogText.h"
+#include "platform/Dialogs.h"
 #include "platform/Paths.h"
 
 namespace {
@@ -214,6 +217,7 @@ void GtkDialogs::OpenInShell(const String& url) {
 
 }  // namespace
 
-std::unique_ptr<Dialogs> CreateGtkDialogs(std::function<void()> restoreFocus) {
-    return std::make_unique<GtkDialogs>(std::move(restoreFocus));
+// The module's one entry point, looked up by name when the program loads it (devices/gtk/GtkModule.cpp).
+extern "C" __attribute__((visibility("default"))) Dialogs* VonqCreateGtkDialogs(std::function<void()> restoreFocus) {
+    return new GtkDialogs(std::move(restoreFocus));
 }

@@ -142,3 +142,41 @@ TEST_F(UndoRing, UndoLeavesEverythingButTheTrackColumns) {
     EXPECT_EQ(InstrumentValue(song(), 2, InstrumentField::ENV), 40);
     EXPECT_EQ(song().instrumentNames[2], u"bass");
 }
+
+// Redo walks forward over what undo took away, the change made after the latest snapshot included, and a
+// change to the columns after an undo drops the redo steps. Steps back and forward never share a slot.
+TEST_F(UndoRing, RedoBringsBackExactlyWhatUndoTookAndStopsAtANewChange) {
+    EXPECT_FALSE(RedoUndo(undo(), song()));
+    song().columns[0][0] = u'q';
+    PushUndo(undo(), song());
+    song().columns[4][0] = u'5';  // a change without a snapshot of its own
+    const TrackColumns latest = song().columns;
+    ASSERT_TRUE(RestoreUndo(undo(), song()));
+    EXPECT_EQ(song().columns[0][0], u'.');
+    EXPECT_EQ(undo().stepsForward, 1);
+    ASSERT_TRUE(RedoUndo(undo(), song()));
+    EXPECT_TRUE(song().columns == latest);
+    EXPECT_EQ(undo().stepsBack, 1);
+    EXPECT_EQ(undo().stepsForward, 0);
+    EXPECT_FALSE(RedoUndo(undo(), song()));
+
+    ASSERT_TRUE(RestoreUndo(undo(), song()));
+    song().columns[8][3] = u'C';  // a new branch
+    EXPECT_FALSE(RedoUndo(undo(), song()));
+    EXPECT_EQ(undo().stepsForward, 0);
+    EXPECT_EQ(song().columns[8][3], u'C');
+    EXPECT_EQ(song().columns[0][0], u'.');
+
+    for (int push = 1; push <= 40; ++push) {
+        song().columns[0][push] = u'w';
+        PushUndo(undo(), song());
+    }
+    int undos = 0;
+    while (RestoreUndo(undo(), song())) ++undos;
+    EXPECT_EQ(undos, kUndoSlots - 1);
+    EXPECT_EQ(undo().stepsBack + undo().stepsForward, kUndoSlots - 1);
+    int redos = 0;
+    while (RedoUndo(undo(), song())) ++redos;
+    EXPECT_EQ(redos, kUndoSlots - 1);
+    for (int push = 1; push <= 40; ++push) EXPECT_EQ(song().columns[0][push], u'w') << push;
+}

@@ -111,7 +111,8 @@ TrackerProcess::~TrackerProcess() {
     if (!std::getenv("VONQ_KEEP_E2E")) fs::remove_all(runFolder_, ignored);
 }
 
-void TrackerProcess::start(const std::map<std::string, std::string>& environment) {
+void TrackerProcess::start(const std::map<std::string, std::string>& environment,
+                           const std::vector<std::string>& arguments) {
     pid_ = fork();
     if (pid_ < 0) throw std::runtime_error("fork failed");
     if (pid_ == 0) {
@@ -127,7 +128,10 @@ void TrackerProcess::start(const std::map<std::string, std::string>& environment
         dup2(out, 1);
         dup2(err, 2);
         std::string exe = runFolder_ + "/vonq-tracker";
-        execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+        std::vector<char*> argv = {exe.data()};
+        for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execv(exe.c_str(), argv.data());
         _exit(121);
     }
 }

@@ -31,7 +31,9 @@ public:
 
     // Starts the program with these extra environment variables; standard input is empty. XDG_DATA_HOME is
     // "<run folder>/xdg-data" unless the variables name another.
-    void start(const std::map<std::string, std::string>& environment = {});
+    // `arguments` follow the program name on its command line.
+    void start(const std::map<std::string, std::string>& environment = {},
+               const std::vector<std::string>& arguments = {});
 
     // Waits for the program's window (its pid and exact title); 0 when none appears in time.
     Window waitForWindow(double timeoutSeconds = 20);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 
 #include "platform/GlRenderer.h"
@@ -340,4 +341,303 @@ TEST_F(GlRendererTest, MissingOrMalformedImagesGiveNoSurface) {
     EXPECT_EQ(renderer.LoadSurface(u"missing.png"), nullptr);
     EXPECT_EQ(renderer.LoadSurface(u"truncated.png"), nullptr);
     EXPECT_EQ(renderer.LoadSurface(u"five.png"), nullptr);
+}
+
+namespace {
+
+// A 4 × 2 RGBA image whose columns 1 and 2 are fully transparent; column 3 has one texel of alpha 1.
+PixelImage ColumnsImage() {
+    PixelImage image = SolidImage(4, 2, 4);
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 1; x < 4; ++x) {
+            uint8_t* texel = &image.pixels[static_cast<size_t>((y * 4 + x) * 4)];
+            texel[0] = texel[1] = texel[2] = 200;  // colour under alpha 0 is premultiplied away
+            texel[3] = 0;
+        }
+    }
+    image.pixels[static_cast<size_t>((1 * 4 + 3) * 4 + 3)] = 1;
+    return image;
+}
+
+int QuadsDrawn(const RecordingGl& gl) {
+    int quads = 0;
+    for (const auto& draw : gl.draws) quads += draw.call == "elements" ? draw.count / 6 : 0;
+    return quads;
+}
+
+}  // namespace
+
+TEST_F(GlRendererTest, PartsWhoseTexelsAreAllTransparentMakeNoQuad) {
+    gl->files[u"columns.png"] = ColumnsImage();
+    PixelImage rgb = SolidImage(2, 1, 3, 0);  // no alpha: black texels are drawn
+    gl->files[u"rgb.png"] = rgb;
+    auto columns = renderer.LoadSurface(u"columns.png");
+    auto opaque = renderer.LoadSurface(u"rgb.png");
+    ASSERT_TRUE(columns && opaque);
+    const struct {
+        const char* name;
+        Surface* surface;
+        float srcX, srcW;
+        int quads;
+    } cases[] = {
+        {"transparent columns 1 and 2", columns.get(), 1, 2, 0},
+        {"one transparent column", columns.get(), 2, 1, 0},
+        {"a column with an opaque texel", columns.get(), 0, 2, 1},
+        {"a column with one texel of alpha 1", columns.get(), 2, 2, 1},
+        {"a part between texels is drawn as asked", columns.get(), 1.5f, 1, 1},
+        {"a part reaching outside the image", columns.get(), 2, 3, 1},
+        {"an image without alpha", opaque.get(), 0, 1, 1},
+    };
+    for (const auto& c : cases) {
+        renderer.BeginFrame();
+        gl->forget();
+        renderer.DrawSurfacePart(*c.surface, 10, 10, c.srcX, 0, c.srcW, 2);
+        renderer.EndFrame();
+        EXPECT_EQ(QuadsDrawn(*gl), c.quads) << c.name;
+    }
+
+    // A whole image of transparent texels draws nothing; the plain renderer draws every quad.
+    PixelImage clear = SolidImage(3, 3, 2, 0);
+    gl->files[u"clear.png"] = clear;
+    auto invisible = renderer.LoadSurface(u"clear.png");
+    GlRendererOptions plainOptions;
+    plainOptions.skipInvisible = false;
+    GlRenderer plain(gl, plainOptions);
+    for (GlRenderer* r : {&renderer, &plain}) {
+        r->BeginFrame();
+        gl->forget();
+        r->DrawSurface(*invisible, 0, 0);
+        r->DrawSurfacePart(*columns, 0, 0, 1, 0, 2, 2);
+        r->EndFrame();
+        EXPECT_EQ(QuadsDrawn(*gl), r == &plain ? 2 : 0);
+    }
+}
+
+// Blending is switched only around batches that need it: untextured, every vertex of alpha 1, alpha
+// blending. Textured, translucent and additive batches blend.
+TEST_F(GlRendererTest, OpaqueUntexturedBatchesAreDrawnWithoutBlending) {
+    auto glyphs = renderer.LoadSurface(u"glyphs.png");
+    ASSERT_TRUE(glyphs);
+    renderer.BeginFrame();
+    gl->forget();
+    renderer.FillRect(0, 0, 10, 10);  // opaque
+    renderer.DrawSurfacePart(*glyphs, 0, 0, 0, 0, 1, 12);
+    renderer.FillRect(0, 0, 10, 10);  // opaque again
+    renderer.SetAlpha(0.5f);
+    renderer.FillRect(0, 0, 10, 10);  // same batch, now translucent
+    renderer.SetBlend(1);
+    renderer.SetAlpha(1);
+    renderer.FillRect(0, 0, 10, 10);  // opaque but additive
+    renderer.SetBlend(0);
+    renderer.FillRect(0, 0, 10, 10);
+    renderer.EndFrame();
+    std::vector<std::string> sequence;
+    for (const auto& call : gl->calls) {
+        const bool blending = call.find("Blend") != std::string::npos || call.rfind("blendFunc", 0) == 0;
+        if (blending || call.rfind("elements", 0) == 0) sequence.push_back(call);
+    }
+    const std::vector<std::string> expected = {
+        "disable Blend", "elements 6",        "enable Blend", "elements 6",
+        "elements 12",   "blendFunc One One", "elements 6",   "blendFunc One OneMinusSourceAlpha",
+        "disable Blend", "elements 6"};
+    EXPECT_EQ(sequence, expected);
+
+    renderer.BeginFrame();  // every frame starts with blending on
+    gl->forget();
+    renderer.FillRect(0, 0, 10, 10);
+    renderer.EndFrame();
+    EXPECT_EQ(gl->count("disable Blend"), 1);
+}
+
+// An opaque whole-window fill under alpha blending sets every pixel to its colour: it becomes a clear, and
+// what was queued before it is dropped. Anything else stays a quad.
+TEST_F(GlRendererTest, AnOpaqueFillOfTheWholeWindowIsMadeAClear) {
+    const struct {
+        const char* name;
+        std::function<void(GlRenderer&)> set;
+        float x, y, w, h;
+        bool clear;
+    } cases[] = {
+        {"opaque, whole window", [](GlRenderer&) {}, 0, 0, 640, 475, true},
+        {"under a scissor, which the clear keeps too", [](GlRenderer& r) { r.SetScissor(10, 10, 20, 20); }, 0, 0, 640,
+         475, true},
+        {"translucent", [](GlRenderer& r) { r.SetAlpha(0.5f); }, 0, 0, 640, 475, false},
+        {"additive", [](GlRenderer& r) { r.SetBlend(1); }, 0, 0, 640, 475, false},
+        {"transformed", [](GlRenderer& r) { r.SetTransform(1, 0, 0, 1, 1, 0); }, 0, 0, 640, 475, false},
+        {"one pixel short", [](GlRenderer&) {}, 0, 0, 640, 474, false},
+        {"drawn from the other corner", [](GlRenderer&) {}, 640, 475, -640, -475, false},
+    };
+    for (const auto& c : cases) {
+        GlRenderer r(gl);
+        r.BeginFrame();
+        r.SetColor(86.7f, 60, 106);
+        c.set(r);
+        r.FillRect(1, 1, 5, 5);  // queued before: dropped when the fill becomes a clear
+        gl->forget();
+        r.FillRect(c.x, c.y, c.w, c.h);
+        r.EndFrame();
+        if (c.clear) {
+            EXPECT_EQ(gl->calls, (std::vector<std::string>{"clearColor 0.337255 0.235294 0.415686 1.000000", "clear"}))
+                << c.name;
+        } else {
+            EXPECT_EQ(QuadsDrawn(*gl), 2) << c.name;
+            EXPECT_EQ(gl->count("clear"), 0) << c.name;
+        }
+    }
+}
+
+namespace {
+
+// A renderer that keeps back repeated frames, over its own recording GL layer.
+struct SkippingRenderer {
+    SkippingRenderer() : gl(std::make_shared<RecordingGl>()), renderer(gl, Options()) {
+        gl->files[u"glyphs.png"] = SolidImage(96, 12, 4);
+        gl->files[u"other.png"] = SolidImage(8, 8, 4);
+        glyphs = renderer.LoadSurface(u"glyphs.png");
+        other = renderer.LoadSurface(u"other.png");
+    }
+    static GlRendererOptions Options() {
+        GlRendererOptions options;
+        options.skipRepeatedFrames = true;
+        return options;
+    }
+    // A frame like the screen's: clear, fills, glyphs; `change` alters it.
+    void Frame(const std::function<void(GlRenderer&, Surface& glyphs, Surface& other)>& change) {
+        renderer.BeginFrame();
+        renderer.SetColor(255, 255, 255);
+        renderer.SetAlpha(1);
+        renderer.SetBlend(0);
+        renderer.SetScissor(0, 0, 640, 475);
+        renderer.ClearScreen(0, 0, 0);
+        renderer.SetColor(86, 60, 106);
+        renderer.FillRect(0, 0, 640, 400);
+        renderer.SetColor(148, 144, 164);
+        for (int i = 0; i < 30; ++i) renderer.DrawSurfacePart(*glyphs, 11.0f * i, 20, 11, 0, 11, 12);
+        change(renderer, *glyphs, *other);
+        renderer.EndFrame();
+    }
+
+    std::shared_ptr<RecordingGl> gl;
+    GlRenderer renderer;
+    std::shared_ptr<Surface> glyphs, other;
+};
+
+}  // namespace
+
+TEST(GlFrameSkipping, AFrameReachesOpenGlOnlyWhenItDiffersFromTheOneShown) {
+    auto same = [](GlRenderer&, Surface&, Surface&) {};
+    const struct {
+        const char* name;
+        std::function<void(GlRenderer&, Surface&, Surface&)> change;
+    } changes[] = {
+        {"one vertex colour",
+         [](GlRenderer& r, Surface&, Surface&) {
+             r.SetColor(148, 144, 165);
+             r.FillRect(0, 0, 1, 1);
+         }},
+        {"one position", [](GlRenderer& r, Surface&, Surface&) { r.FillRect(0, 1, 1, 1); }},
+        {"another texture at the same place",
+         [](GlRenderer& r, Surface&, Surface& other) { r.DrawSurfacePart(other, 0, 0, 0, 0, 1, 1); }},
+        {"a blend mode",
+         [](GlRenderer& r, Surface&, Surface&) {
+             r.SetBlend(1);
+             r.FillRect(0, 0, 1, 1);
+         }},
+        {"a scissor",
+         [](GlRenderer& r, Surface&, Surface&) {
+             r.SetScissor(0, 0, 10, 10);
+             r.FillRect(0, 0, 1, 1);
+         }},
+        {"one more quad",
+         [](GlRenderer& r, Surface&, Surface&) {
+             r.FillRect(0, 0, 1, 1);
+             r.FillRect(0, 0, 1, 1);
+         }},
+    };
+    SkippingRenderer s;
+    auto baseline = [](GlRenderer& r, Surface&, Surface&) { r.FillRect(0, 0, 1, 1); };
+    s.Frame(baseline);
+    EXPECT_TRUE(s.renderer.FrameReachedWindow()) << "the first frame";
+    for (const auto& c : changes) {
+        s.gl->forget();
+        s.Frame(baseline);
+        EXPECT_FALSE(s.renderer.FrameReachedWindow()) << "the same frame again, before " << c.name;
+        EXPECT_TRUE(s.gl->calls.empty()) << "nothing reaches OpenGL before " << c.name;
+        s.gl->forget();
+        s.Frame(c.change);
+        EXPECT_TRUE(s.renderer.FrameReachedWindow()) << c.name;
+        EXPECT_EQ(std::count(s.gl->calls.begin(), s.gl->calls.end(), "clear"), 1) << c.name << ": drawn whole";
+        s.Frame(baseline);
+        EXPECT_TRUE(s.renderer.FrameReachedWindow()) << "back from " << c.name;
+    }
+
+    // The window's own reasons: a new framebuffer size, a repaint, a texture made during the frame.
+    s.Frame(same);
+    s.Frame(same);
+    EXPECT_FALSE(s.renderer.FrameReachedWindow());
+    s.gl->framebufferWidth = 1280;
+    s.Frame(same);
+    EXPECT_TRUE(s.renderer.FrameReachedWindow()) << "resized";
+    s.renderer.RepaintWholeWindow();
+    s.Frame(same);
+    EXPECT_TRUE(s.renderer.FrameReachedWindow()) << "repaint";
+    s.gl->generation = 2;  // a new context: the textures are made again during the frame
+    s.Frame(same);
+    EXPECT_TRUE(s.renderer.FrameReachedWindow()) << "new context";
+    s.Frame(same);
+    EXPECT_FALSE(s.renderer.FrameReachedWindow());
+}
+
+TEST(GlFrameSkipping, APassedOnFrameMakesTheDrawsOfADirectRenderer) {
+    SkippingRenderer s;
+    auto gl = std::make_shared<RecordingGl>();
+    gl->files = s.gl->files;
+    GlRenderer direct(gl);
+    auto glyphs = direct.LoadSurface(u"glyphs.png");
+    auto other = direct.LoadSurface(u"other.png");
+    auto content = [](GlRenderer& r, Surface& g, Surface& o) {
+        r.SetAlpha(0.5f);
+        for (int i = 0; i < 300; ++i) r.FillRect(static_cast<float>(i), 0, 1, 1);
+        r.DrawSurface(o, 3, 4);
+        r.SetBlend(1);
+        r.DrawSurfacePart(g, 0, 0, 22, 0, 11, 12);
+    };
+    s.gl->forget();
+    gl->forget();
+    s.Frame(content);
+    direct.BeginFrame();
+    direct.SetColor(255, 255, 255);
+    direct.SetAlpha(1);
+    direct.SetBlend(0);
+    direct.SetScissor(0, 0, 640, 475);
+    direct.ClearScreen(0, 0, 0);
+    direct.SetColor(86, 60, 106);
+    direct.FillRect(0, 0, 640, 400);
+    direct.SetColor(148, 144, 164);
+    for (int i = 0; i < 30; ++i) direct.DrawSurfacePart(*glyphs, 11.0f * i, 20, 11, 0, 11, 12);
+    content(direct, *glyphs, *other);
+    direct.EndFrame();
+
+    ASSERT_EQ(s.gl->draws.size(), gl->draws.size());
+    for (size_t i = 0; i < gl->draws.size(); ++i) {
+        const auto& replayed = s.gl->draws[i];
+        const auto& drawn = gl->draws[i];
+        EXPECT_EQ(replayed.call, drawn.call) << i;
+        EXPECT_EQ(replayed.count, drawn.count) << i;
+        EXPECT_EQ(replayed.textured, drawn.textured) << i;
+        EXPECT_EQ(replayed.texture, drawn.texture) << i;
+        ASSERT_EQ(replayed.vertices.size(), drawn.vertices.size()) << i;
+        EXPECT_EQ(
+            std::memcmp(replayed.vertices.data(), drawn.vertices.data(), drawn.vertices.size() * sizeof(GlVertex)), 0)
+            << i;
+    }
+    // The same calls in the same order; the replay points the arrays at its copies before each draw.
+    std::vector<std::string> replayedCalls, directCalls;
+    for (const auto& call : s.gl->calls) {
+        if (call != "vertexArrays") replayedCalls.push_back(call);
+    }
+    for (const auto& call : gl->calls) {
+        if (call != "vertexArrays") directCalls.push_back(call);
+    }
+    EXPECT_EQ(replayedCalls, directCalls);
 }

@@ -109,6 +109,48 @@ TEST_F(InputDevice, QuitCodesRequestTheCloseUntilTheUpdateEnds) {
     EXPECT_TRUE(input.CloseRequested());
 }
 
+// Ctrl and Shift are read at the hit: a chord released before the Update still counts as one, and a key hit
+// before Ctrl went down carries no Ctrl.
+TEST_F(InputDevice, HitsRememberTheModifiersHeldAtThem) {
+    input.KeyPress(KeyCode::kZ);  // plain
+    input.KeyRelease(KeyCode::kZ);
+    input.KeyPress(KeyCode::kControl);
+    input.KeyPress(KeyCode::kY);
+    input.KeyRelease(KeyCode::kY);
+    input.KeyPress(KeyCode::kShift);
+    input.KeyPress(KeyCode::F(4));
+    input.KeyRelease(KeyCode::kShift);
+    input.KeyRelease(KeyCode::kControl);
+    EXPECT_EQ(input.KeyHitModifiers(KeyCode::kZ), 0);
+    EXPECT_EQ(input.KeyHitModifiers(KeyCode::kY), kControlHeld);
+    EXPECT_EQ(input.KeyHitModifiers(KeyCode::F(4)), kControlHeld | kShiftHeld);
+    EXPECT_EQ(input.KeyHitModifiers(0), 0);
+    EXPECT_EQ(input.KeyHitModifiers(kKeyCodeCount), 0);
+    input.ClearHits(KeyCode::kY);
+    EXPECT_EQ(input.KeyHitModifiers(KeyCode::kY), 0);
+    input.EndUpdate();
+    EXPECT_EQ(input.KeyHitModifiers(KeyCode::F(4)), 0);
+    input.KeyRelease(KeyCode::F(4));
+    input.KeyPress(KeyCode::F(4));
+    EXPECT_EQ(input.KeyHitModifiers(KeyCode::F(4)), 0);
+}
+
+// With Ctrl held, keys are commands: the characters they would type are not queued.
+TEST_F(InputDevice, CharactersTypedWithControlHeldAreNotQueued) {
+    input.TypedChar('a');
+    input.KeyPress(KeyCode::kControl);
+    input.TypedChar('z');
+    input.TypedChar(KeyCode::kBackspace);
+    input.KeyRelease(KeyCode::kControl);
+    input.TypedChar('b');
+    EXPECT_EQ(input.NextTypedChar(), 'a');
+    EXPECT_EQ(input.NextTypedChar(), 'b');
+    EXPECT_EQ(input.NextTypedChar(), 0);
+    input.KeyPress(KeyCode::kShift);
+    input.TypedChar('C');
+    EXPECT_EQ(input.NextTypedChar(), 'C');  // Shift alone types
+}
+
 struct KeyCase {
     int glfwKey;
     int code;

@@ -45,8 +45,10 @@ protected:
         RunCreate();
     }
 
-    // One frame's screen as the host draws it, after the drawing state is reset for the window.
+    // One frame's screen as the host draws it, after the drawing state is reset for the window, following the
+    // meters' step of the Update before it.
     void Render() {
+        app().StepMeters();
         app().ScreenPainter().ResetDrawState(640, 475);
         device.ops.clear();
         app().DrawScreen();

@@ -1,0 +1,96 @@
+// Every picture the window shows is the picture a full redraw of the same state gives. The program keeps a
+// frame back when it equals the one on the window, leaves out quads of transparent glyph parts and draws
+// opaque fills without blending; with VONQ_FRAME_CHECK it reads the window back from the X server after
+// every frame and compares it with the frame drawn in full by the plain renderer. The session covers an idle
+// window, typing, playing the demo song, and dialogs over the window.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "tests/e2e/ScreenCheck.h"
+#include "tests/e2e/TrackerProcess.h"
+#include "tests/platform/DialogDriver.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kLoadTitle = "Select a File from DATA/SONGS/ to Load!";
+const std::string kConfirmTitle = "File Operation";
+
+void Pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
+struct FrameReport {
+    int drawn = 0;
+    int kept = 0;
+    int differing = 0;  // frames whose window differed from the full redraw, or could not be read
+    std::string firstDifference;
+};
+
+FrameReport ReadReport(const std::string& path) {
+    FrameReport report;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        long frame = 0, differences = -1;
+        std::string kind;
+        if (!(fields >> frame >> kind >> differences)) continue;  // a line cut short by the end of the process
+        (kind == "drawn" ? report.drawn : report.kept) += 1;
+        if (differences != 0) {
+            if (report.differing++ == 0) report.firstDifference = line;
+        }
+    }
+    return report;
+}
+
+}  // namespace
+
+TEST(FrameCheck, TheWindowAlwaysShowsWhatAFullRedrawOfTheStateDraws) {
+    TrackerProcess tracker;
+    const std::string report = tracker.runFolder() + "/frames.txt";
+    const fs::path demo = fs::path(TRACKER_DATA_DIR) / "songs" / "vonq-demo.dat";
+    ASSERT_TRUE(fs::exists(demo)) << demo;
+    fs::copy_file(demo, tracker.songsFolder() + "/vonq-demo.dat");
+    tracker.start({{"ALSOFT_DRIVERS", "null"}, {"VONQ_FRAME_CHECK", report}});
+    ASSERT_NE(tracker.waitForWindow(), 0u) << tracker.standardOutput();
+
+    Pause(1.5);  // idle: the same frame over and over
+    const FrameReport idle = ReadReport(report);
+    EXPECT_GT(idle.kept, 10) << "an idle window keeps its frames back";
+
+    // The load requester covers the window; the song then fills the grid.
+    ASSERT_TRUE(tracker.key("F12"));
+    ASSERT_TRUE(AnswerDialog(
+        kLoadTitle, {"key ctrl+l", "type --delay 20 " + tracker.songsFolder() + "/vonq-demo.dat", "key Return"}));
+    Pause(0.5);
+    ASSERT_TRUE(tracker.key("F1"));  // play: meters, status and the scrolling grid
+    Pause(3);
+    ASSERT_TRUE(tracker.key("F1"));
+    Pause(0.5);
+
+    // Typing notes and a song name.
+    ASSERT_TRUE(tracker.key("space"));
+    ASSERT_TRUE(tracker.type("qwe"));
+    ASSERT_TRUE(tracker.key("Down Down Tab"));
+    ASSERT_TRUE(tracker.key("space"));
+    ASSERT_TRUE(tracker.click(100, 450));  // the song name box
+    ASSERT_TRUE(tracker.type("x"));
+    ASSERT_TRUE(tracker.key("Return"));
+    Pause(0.5);
+
+    // A message box over the window, answered with Escape.
+    ASSERT_TRUE(tracker.key("F11"));
+    ASSERT_TRUE(AnswerDialog(kConfirmTitle, {"key Escape"}));
+    Pause(1);
+
+    const FrameReport session = ReadReport(report);
+    EXPECT_EQ(session.differing, 0) << "first: frame " << session.firstDifference;
+    EXPECT_GT(session.drawn, 30);
+    EXPECT_GT(session.kept, 30);
+}
