@@ -13,6 +13,7 @@ tracker_layer(NAME tracker_devices
     devices/al/AlLoopback.cpp
     devices/gl/FrameCheck.cpp
     devices/gl/GlGraphics.cpp
+    devices/gl/WindowBoxCopy.cpp
     devices/glfw/GlfwHost.cpp
     devices/glfw/ImageData.cpp
     devices/gtk/GtkModule.cpp

@@ -40,6 +40,11 @@ public:
     virtual void WindowSize(int& width, int& height) = 0;
     virtual void FramebufferSize(int& width, int& height) = 0;
     virtual bool LoadImageData(const String& path, PixelImage& image) = 0;  // false: no file or undecodable
+    // Whether the window can be shown a box of the back buffer without swapping (the back buffer then keeps
+    // its pixels), and showing it; the box in framebuffer pixels, y counted from the bottom. Without that,
+    // the host swaps buffers.
+    virtual bool CanShowBackBufferBox() { return false; }
+    virtual void ShowBackBufferBox(int /*x*/, int /*y*/, int /*width*/, int /*height*/) {}
 
     // Frame set-up: projection identity then glOrtho(left, right, bottom, top, -1, 1); model-view identity.
     virtual void Viewport(int x, int y, int width, int height) = 0;

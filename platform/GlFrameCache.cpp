@@ -2,7 +2,33 @@
 #include "platform/GlFrameCache.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
+
+namespace {
+
+// The bounds of a set of points, in the units of the projection.
+struct Bounds {
+    double left = std::numeric_limits<double>::infinity();
+    double top = std::numeric_limits<double>::infinity();
+    double right = -std::numeric_limits<double>::infinity();
+    double bottom = -std::numeric_limits<double>::infinity();
+    bool finite = true;
+
+    bool Empty() const { return left > right; }
+    void Add(const GlVertex& vertex) {
+        if (!std::isfinite(vertex.x) || !std::isfinite(vertex.y)) finite = false;
+        left = std::min(left, static_cast<double>(vertex.x));
+        right = std::max(right, static_cast<double>(vertex.x));
+        top = std::min(top, static_cast<double>(vertex.y));
+        bottom = std::max(bottom, static_cast<double>(vertex.y));
+    }
+};
+
+bool SameVertex(const GlVertex& a, const GlVertex& b) { return std::memcmp(&a, &b, sizeof(GlVertex)) == 0; }
+
+}  // namespace
 
 bool GlFrameCache::Frame::SameAs(const Frame& other) const {
     // Vertices are plain bytes (four floats and four colour bytes, no padding): compared as such.
@@ -26,9 +52,116 @@ void GlFrameCache::BeginFrame() {
 bool GlFrameCache::EndFrame() {
     recording_ = false;
     if (shown_.valid && !texturesChanged_ && frame_.SameAs(shown_)) return false;
-    Replay(frame_);
+    const bool showsBoxes = target_->CanShowBackBufferBox();
+    Box box;
+    target_->FramebufferSize(box.width, box.height);
+    const bool partly =
+        showsBoxes && shown_.valid && shown_.inBackBuffer && !texturesChanged_ && ChangedBox(shown_, frame_, box);
+    Replay(frame_, partly ? &box : nullptr);
+    // Shown as a box, the picture stays in the back buffer for the next frame to build on.
+    if (showsBoxes) target_->ShowBackBufferBox(box.x, box.y, box.width, box.height);
+    showedFrame_ = showsBoxes;
     std::swap(frame_, shown_);  // keeps both buffers' capacity: a frame does not allocate once warmed up
     shown_.valid = true;
+    shown_.inBackBuffer = showsBoxes;
+    return true;
+}
+
+bool GlFrameCache::ChangedBox(const Frame& before, const Frame& after, Box& box) {
+    if (before.commands.size() != after.commands.size() || before.vertices.size() != after.vertices.size() ||
+        before.indices != after.indices) {
+        return false;
+    }
+    const Command* viewport = nullptr;
+    const Command* ortho = nullptr;
+    bool scissorSet = false;  // whether the scissor test was turned on or off before the first clear or draw
+    Bounds changed;
+    // Adds the primitive made of the given vertices at both its places when any of its vertices differs.
+    auto compare = [&](size_t offset, const uint16_t* indices, int count) {
+        for (int i = 0; i < count; ++i) {
+            const size_t at = offset + (indices ? indices[i] : static_cast<size_t>(i));
+            if (SameVertex(before.vertices[at], after.vertices[at])) continue;
+            for (int j = 0; j < count; ++j) {
+                const size_t other = offset + (indices ? indices[j] : static_cast<size_t>(j));
+                changed.Add(before.vertices[other]);
+                changed.Add(after.vertices[other]);
+            }
+            return;
+        }
+    };
+    for (size_t i = 0; i < after.commands.size(); ++i) {
+        const Command& command = after.commands[i];
+        if (!(command == before.commands[i])) return false;
+        const double* v = command.values;
+        switch (command.op) {
+            case Op::Viewport:
+                if (viewport && !(*viewport == command)) return false;
+                viewport = &command;
+                break;
+            case Op::Ortho:
+                if (ortho && !(*ortho == command)) return false;
+                ortho = &command;
+                break;
+            case Op::Clear:
+                if (!scissorSet) return false;
+                break;
+            case Op::Disable:
+                scissorSet = scissorSet || static_cast<GlCapability>(v[0]) == GlCapability::ScissorTest;
+                break;
+            case Op::Enable:
+                scissorSet = scissorSet || static_cast<GlCapability>(v[0]) == GlCapability::ScissorTest;
+                // The scissored redraw narrows the frame's own scissor boxes: each must be set right away.
+                if (static_cast<GlCapability>(v[0]) == GlCapability::ScissorTest &&
+                    (i + 1 == after.commands.size() || after.commands[i + 1].op != Op::Scissor)) {
+                    return false;
+                }
+                break;
+            case Op::DrawArrays: {
+                if (!scissorSet) return false;
+                const auto primitive = static_cast<GlPrimitive>(v[0]);
+                const auto offset = static_cast<size_t>(v[1]);
+                const int count = static_cast<int>(v[2]);
+                const int size = primitive == GlPrimitive::Points      ? 1
+                                 : primitive == GlPrimitive::Lines     ? 2
+                                 : primitive == GlPrimitive::Triangles ? 3
+                                                                       : count;
+                for (int first = 0; size > 0 && first + size <= count; first += size) {
+                    compare(offset + static_cast<size_t>(first), nullptr, size);
+                }
+                break;
+            }
+            case Op::DrawElements: {
+                if (!scissorSet) return false;
+                const auto offset = static_cast<size_t>(v[1]);
+                const uint16_t* indices = after.indices.data() + static_cast<size_t>(v[3]);
+                for (int first = 0; first + 3 <= static_cast<int>(v[0]); first += 3) {
+                    compare(offset, indices + first, 3);
+                }
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    if (!viewport || !ortho || changed.Empty() || !changed.finite) return false;
+    // Projection units to framebuffer pixels (y from the bottom), widened by a pixel each way so every
+    // pixel a primitive touches (points, lines and edges included) is inside.
+    const double* view = viewport->values;
+    const double* projection = ortho->values;
+    if (projection[1] == projection[0] || projection[3] == projection[2]) return false;
+    auto pixelX = [&](double x) { return view[0] + (x - projection[0]) / (projection[1] - projection[0]) * view[2]; };
+    auto pixelY = [&](double y) { return view[1] + (y - projection[2]) / (projection[3] - projection[2]) * view[3]; };
+    const double x0 = std::min(pixelX(changed.left), pixelX(changed.right));
+    const double x1 = std::max(pixelX(changed.left), pixelX(changed.right));
+    const double y0 = std::min(pixelY(changed.top), pixelY(changed.bottom));
+    const double y1 = std::max(pixelY(changed.top), pixelY(changed.bottom));
+    const double left = std::max(view[0], std::floor(x0) - 1);
+    const double right = std::min(view[0] + view[2], std::ceil(x1) + 1);
+    const double bottom = std::max(view[1], std::floor(y0) - 1);
+    const double top = std::min(view[1] + view[3], std::ceil(y1) + 1);
+    if (left >= right || bottom >= top) return false;
+    box = {static_cast<int>(left), static_cast<int>(bottom), static_cast<int>(right - left),
+           static_cast<int>(top - bottom)};
     return true;
 }
 
@@ -130,8 +263,24 @@ void GlFrameCache::BindTexture(unsigned texture) {
     if (recording_) Record(Op::BindTexture, texture);
 }
 
-void GlFrameCache::Replay(const Frame& frame) {
+void GlFrameCache::Replay(const Frame& frame, const Box* box) {
     auto integer = [](double value) { return static_cast<int>(value); };
+    // With a box the scissor test stays on throughout: the frame's own scissor boxes are narrowed to it, and
+    // where the frame turns the test off the box alone remains.
+    bool scissored = false;
+    Box frameScissor;
+    bool frameSetScissor = false;
+    auto narrowed = [box](const Box& inner) {
+        const int left = std::max(box->x, inner.x);
+        const int bottom = std::max(box->y, inner.y);
+        const int right = std::min(box->x + box->width, inner.x + inner.width);
+        const int top = std::min(box->y + box->height, inner.y + inner.height);
+        return Box{left, bottom, std::max(0, right - left), std::max(0, top - bottom)};
+    };
+    if (box) {
+        target_->Enable(GlCapability::ScissorTest);
+        target_->Scissor(box->x, box->y, box->width, box->height);
+    }
     for (const Command& command : frame.commands) {
         const double* v = command.values;
         switch (command.op) {
@@ -145,9 +294,18 @@ void GlFrameCache::Replay(const Frame& frame) {
                 target_->VertexArrays(frame.vertices.data());
                 break;
             case Op::Enable:
+                if (box && static_cast<GlCapability>(integer(v[0])) == GlCapability::ScissorTest) {
+                    scissored = true;  // its box follows at once
+                    break;
+                }
                 target_->Enable(static_cast<GlCapability>(integer(v[0])));
                 break;
             case Op::Disable:
+                if (box && static_cast<GlCapability>(integer(v[0])) == GlCapability::ScissorTest) {
+                    scissored = false;
+                    target_->Scissor(box->x, box->y, box->width, box->height);
+                    break;
+                }
                 target_->Disable(static_cast<GlCapability>(integer(v[0])));
                 break;
             case Op::BlendFunc:
@@ -155,6 +313,13 @@ void GlFrameCache::Replay(const Frame& frame) {
                                    static_cast<GlBlendFactor>(integer(v[1])));
                 break;
             case Op::Scissor:
+                if (box) {
+                    frameScissor = {integer(v[0]), integer(v[1]), integer(v[2]), integer(v[3])};
+                    frameSetScissor = true;
+                    const Box shown = scissored ? narrowed(frameScissor) : *box;
+                    target_->Scissor(shown.x, shown.y, shown.width, shown.height);
+                    break;
+                }
                 target_->Scissor(integer(v[0]), integer(v[1]), integer(v[2]), integer(v[3]));
                 break;
             case Op::ClearColor:
@@ -177,5 +342,10 @@ void GlFrameCache::Replay(const Frame& frame) {
                 target_->BindTexture(static_cast<unsigned>(v[0]));
                 break;
         }
+    }
+    if (box) {
+        // The scissor state the whole frame leaves behind.
+        if (frameSetScissor) target_->Scissor(frameScissor.x, frameScissor.y, frameScissor.width, frameScissor.height);
+        if (!scissored) target_->Disable(GlCapability::ScissorTest);
     }
 }

@@ -2,9 +2,15 @@
 // window already shows. Between BeginFrame and EndFrame it records the drawing calls (state, clears, draws
 // with copies of the vertices and indices they read) instead of making them; at EndFrame it compares the
 // record with the frame last passed on and makes the calls only when they differ, or when the window lost
-// its picture (ForgetShownFrame). A frame that is passed on is passed on whole, glClear included, so the
-// back buffer never needs to hold an older frame. Texture work passes straight through, and a frame during
-// which a texture was made, filled or deleted is always passed on. Outside a frame every call passes through.
+// its picture (ForgetShownFrame). Texture work passes straight through, and a frame during which a texture
+// was made, filled or deleted is always passed on whole. Outside a frame every call passes through.
+//
+// When the window can be shown a box of the back buffer (GlCalls::CanShowBackBufferBox), the cache shows
+// every frame it passes on that way and never lets the host swap, so the back buffer keeps the picture last
+// shown. A frame that lines up with the one shown (the same calls with the same arguments, differing only in
+// vertex positions, texture coordinates or colours) is then drawn again whole but scissored to the box around
+// the primitives that changed (old and new places), and only that box is shown: inside it OpenGL makes the
+// pixels a full redraw makes, outside it nothing changed. Any other frame is drawn whole, glClear included.
 #pragma once
 
 #include <memory>
@@ -17,9 +23,12 @@ public:
     explicit GlFrameCache(std::shared_ptr<GlCalls> target) : target_(std::move(target)) {}
 
     void BeginFrame();
-    // True when the frame was passed on to OpenGL (and the host must swap buffers), false when it was the
-    // frame already shown and nothing was drawn.
+    // True when the frame was passed on to OpenGL, false when it was the frame already shown and nothing was
+    // drawn.
     bool EndFrame();
+    // Whether the frame last passed on is on the window already (shown as a box of the back buffer); when
+    // false, the host swaps buffers to show it.
+    bool ShowedFrame() const { return showedFrame_; }
     // The window no longer shows the last frame passed on (exposed, resized, refocused): pass on the next.
     void ForgetShownFrame() { shown_.valid = false; }
 
@@ -66,6 +75,10 @@ private:
         DrawElements,
         BindTexture
     };
+    // A box of the framebuffer in pixels, y counted from the bottom.
+    struct Box {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
     // One call with its arguments; every argument the renderer passes is exact in a double.
     struct Command {
         Op op;
@@ -77,17 +90,23 @@ private:
         std::vector<GlVertex> vertices;  // copies of what the draws read, in draw order
         std::vector<uint16_t> indices;
         bool valid = false;
+        bool inBackBuffer = false;  // the back buffer holds this frame's picture: it was shown as a box
         bool SameAs(const Frame& other) const;
         void Clear();
     };
 
     void Record(Op op, double a = 0, double b = 0, double c = 0, double d = 0);
-    void Replay(const Frame& frame);
+    // The box that covers every primitive of `after` that differs from its place in `before`, at both places,
+    // when the two frames line up; false when they do not (then the whole frame is drawn).
+    static bool ChangedBox(const Frame& before, const Frame& after, Box& box);
+    // Makes the frame's calls; with a box, every pixel outside it is left alone.
+    void Replay(const Frame& frame, const Box* box = nullptr);
 
     std::shared_ptr<GlCalls> target_;
     bool recording_ = false;
     bool texturesChanged_ = false;
-    bool bindingNewTexture_ = false;    // GenTexture came last: its binding is needed now
+    bool bindingNewTexture_ = false;  // GenTexture came last: its binding is needed now
+    bool showedFrame_ = false;
     const GlVertex* arrays_ = nullptr;  // what the renderer last pointed the client arrays at
     Frame frame_;                       // being recorded
     Frame shown_;                       // last passed on

@@ -77,6 +77,7 @@ public:
     int BeginFrame() override;
     void EndFrame() override;
     bool FrameReachedWindow() override { return frameReachedWindow_; }
+    bool FrameNeedsSwap() override { return frameReachedWindow_ && !(frameCache_ && frameCache_->ShowedFrame()); }
     void RepaintWholeWindow() override;
     std::shared_ptr<Surface> LoadSurface(const String& path) override;
     void ClearScreen(float r, float g, float b) override;

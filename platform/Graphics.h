@@ -25,6 +25,9 @@ public:
     // Whether the frame last ended reached the window's back buffer; false when the device kept it back as
     // the picture the window already shows. The host swaps buffers only after a frame that reached it.
     virtual bool FrameReachedWindow() { return true; }
+    // Whether the host must swap buffers to show the frame last ended: not when it was kept back, nor when the
+    // device showed it itself (copied from the back buffer, which then keeps it).
+    virtual bool FrameNeedsSwap() { return FrameReachedWindow(); }
     // The window lost its picture or changed (exposed, mapped, resized, focus changed): the next frame
     // reaches it whatever it shows.
     virtual void RepaintWholeWindow() {}

@@ -52,6 +52,7 @@ tracker_unit_tests(tracker_platform_tests
   tests/platform/DialogTextTest.cpp
   tests/platform/FileStreamTest.cpp
   tests/platform/FrameLoopTest.cpp
+  tests/platform/GlFrameCacheTest.cpp
   tests/platform/GlRendererTest.cpp
   tests/platform/GraphicsTest.cpp
   tests/platform/InputStateTest.cpp

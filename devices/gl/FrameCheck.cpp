@@ -41,6 +41,7 @@ public:
     }
     void EndFrame() override { shown_.EndFrame(); }
     bool FrameReachedWindow() override { return shown_.FrameReachedWindow(); }
+    bool FrameNeedsSwap() override { return shown_.FrameNeedsSwap(); }
     void RepaintWholeWindow() override { shown_.RepaintWholeWindow(); }
     void FramePresented() override;
     std::shared_ptr<Surface> LoadSurface(const String& path) override { return shown_.LoadSurface(path); }
@@ -149,7 +150,8 @@ void FrameCheckingGraphics::DrawPlainly() {
 }
 
 // The window's pixels as the X server holds them against the plain frame in the back buffer. The back
-// buffer is drawn over afterwards: the next frame that reaches the window is drawn whole, from its clear.
+// buffer is drawn over afterwards: with the same picture when the check finds no difference, so a frame drawn
+// only where it changed builds on what the window shows either way.
 long FrameCheckingGraphics::CountDifferences() {
     GLFWwindow* window = glfwGetCurrentContext();
     if (!window) return -1;

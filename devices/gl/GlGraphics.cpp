@@ -4,9 +4,11 @@
 #include <GLFW/glfw3.h>
 
 #include <cstdlib>
+#include <optional>
 
 #include "devices/Devices.h"
 #include "devices/gl/FrameCheck.h"
+#include "devices/gl/WindowBoxCopy.h"
 #include "devices/glfw/GlfwHost.h"
 #include "devices/glfw/ImageData.h"
 #include "platform/GlRenderer.h"
@@ -72,6 +74,19 @@ public:
         height = host_ ? host_->FramebufferHeight() : height_;
     }
     bool LoadImageData(const String& path, PixelImage& image) override { return ::LoadImageData(path, image); }
+    // The host's double-buffered window, where GLX offers GLX_MESA_copy_sub_buffer. Looked up once per window.
+    bool CanShowBackBufferBox() override {
+        GLFWwindow* window = glfwGetCurrentContext();
+        if (!host_ || !window) return false;
+        if (checkedGeneration_ != ::contextGeneration) {
+            checkedGeneration_ = ::contextGeneration;
+            boxCopy_.emplace(window);
+        }
+        return boxCopy_->Available();
+    }
+    void ShowBackBufferBox(int x, int y, int width, int height) override {
+        if (boxCopy_) boxCopy_->Copy(x, y, width, height);
+    }
 
     void Viewport(int x, int y, int width, int height) override { glViewport(x, y, width, height); }
     void OrthoProjection(double left, double right, double bottom, double top) override {
@@ -136,6 +151,8 @@ public:
 private:
     int width_, height_;  // the window size given at creation, used without a host
     GlfwHost* host_;
+    int checkedGeneration_ = 0;  // the context generation boxCopy_ was looked up for
+    std::optional<WindowBoxCopy> boxCopy_;
 };
 
 }  // namespace

@@ -245,10 +245,11 @@ void GlfwHost::RepaintWholeWindow() {
     if (graphics_) graphics_->RepaintWholeWindow();
 }
 
-// A frame the device kept back is the picture the front buffer already shows: nothing to swap.
+// A frame the device kept back is the picture the front buffer already shows, and one it showed itself (a box
+// of the back buffer copied to the window) is on the window already: nothing to swap.
 void GlfwHost::RenderAndSwap() {
     if (app_) Guarded([this] { app_->Render(); });
-    if (!graphics_ || graphics_->FrameReachedWindow()) glfwSwapBuffers(window_);
+    if (!graphics_ || graphics_->FrameNeedsSwap()) glfwSwapBuffers(window_);
     if (graphics_) graphics_->FramePresented();
 }
 

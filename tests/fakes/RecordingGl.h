@@ -30,6 +30,7 @@ public:
     int framebufferWidth = 640, framebufferHeight = 475;
     std::vector<unsigned> errors;  // answers of getError, in order; 0 once used up
     std::map<String, PixelImage> files;
+    bool showsBoxes = false;  // the window can be shown a box of the back buffer
 
     // What happened.
     std::vector<std::string> calls;
@@ -64,6 +65,9 @@ public:
         image = found->second;
         return true;
     }
+
+    bool CanShowBackBufferBox() override { return showsBoxes; }
+    void ShowBackBufferBox(int x, int y, int w, int h) override { log("showBox", {x, y, w, h}); }
 
     void Viewport(int x, int y, int w, int h) override { log("viewport", {x, y, w, h}); }
     void OrthoProjection(double left, double right, double bottom, double top) override {
