@@ -28,6 +28,16 @@ struct Bounds {
 
 bool SameVertex(const GlVertex& a, const GlVertex& b) { return std::memcmp(&a, &b, sizeof(GlVertex)) == 0; }
 
+// How far, in framebuffer pixels, the box of a scissored redraw is widened before triangles are sorted out.
+constexpr double kCullMargin = 1;
+
+// Whether the triangle's bounds lie wholly outside the area (left, right, top, bottom). A coordinate that is
+// not a number compares false everywhere, so such a triangle is kept.
+bool OutsideArea(const double area[4], const GlVertex& a, const GlVertex& b, const GlVertex& c) {
+    return (a.x < area[0] && b.x < area[0] && c.x < area[0]) || (a.x > area[1] && b.x > area[1] && c.x > area[1]) ||
+           (a.y < area[2] && b.y < area[2] && c.y < area[2]) || (a.y > area[3] && b.y > area[3] && c.y > area[3]);
+}
+
 }  // namespace
 
 bool GlFrameCache::Frame::SameAs(const Frame& other) const {
@@ -263,8 +273,42 @@ void GlFrameCache::BindTexture(unsigned texture) {
     if (recording_) Record(Op::BindTexture, texture);
 }
 
+void GlFrameCache::KeepTriangles(const double area[4], const GlVertex* vertices, const uint16_t* indices, int count) {
+    kept_.clear();  // keeps its capacity
+    for (int first = 0; first + 3 <= count; first += 3) {
+        uint16_t corners[3];
+        for (int i = 0; i < 3; ++i) corners[i] = indices ? indices[first + i] : static_cast<uint16_t>(first + i);
+        if (OutsideArea(area, vertices[corners[0]], vertices[corners[1]], vertices[corners[2]])) continue;
+        kept_.insert(kept_.end(), corners, corners + 3);
+    }
+}
+
 void GlFrameCache::Replay(const Frame& frame, const Box* box) {
     auto integer = [](double value) { return static_cast<int>(value); };
+    // With a box, only triangles that may touch it are drawn: the box widened by the margin is turned into the
+    // units of the current projection; false when it cannot be (then every triangle is drawn).
+    const double* view = nullptr;
+    const double* projection = nullptr;
+    double area[4];
+    auto findArea = [&]() {
+        if (!box || !view || !projection || view[2] <= 0 || view[3] <= 0 || projection[1] == projection[0] ||
+            projection[3] == projection[2]) {
+            return false;
+        }
+        auto unitX = [&](double x) {
+            return projection[0] + (x - view[0]) / view[2] * (projection[1] - projection[0]);
+        };
+        auto unitY = [&](double y) {
+            return projection[2] + (y - view[1]) / view[3] * (projection[3] - projection[2]);
+        };
+        const double x0 = unitX(box->x - kCullMargin), x1 = unitX(box->x + box->width + kCullMargin);
+        const double y0 = unitY(box->y - kCullMargin), y1 = unitY(box->y + box->height + kCullMargin);
+        area[0] = std::min(x0, x1);
+        area[1] = std::max(x0, x1);
+        area[2] = std::min(y0, y1);
+        area[3] = std::max(y0, y1);
+        return std::isfinite(area[0]) && std::isfinite(area[1]) && std::isfinite(area[2]) && std::isfinite(area[3]);
+    };
     // With a box the scissor test stays on throughout: the frame's own scissor boxes are narrowed to it, and
     // where the frame turns the test off the box alone remains.
     bool scissored = false;
@@ -285,9 +329,11 @@ void GlFrameCache::Replay(const Frame& frame, const Box* box) {
         const double* v = command.values;
         switch (command.op) {
             case Op::Viewport:
+                view = v;
                 target_->Viewport(integer(v[0]), integer(v[1]), integer(v[2]), integer(v[3]));
                 break;
             case Op::Ortho:
+                projection = v;
                 target_->OrthoProjection(v[0], v[1], v[2], v[3]);
                 break;
             case Op::VertexArrays:
@@ -329,15 +375,42 @@ void GlFrameCache::Replay(const Frame& frame, const Box* box) {
             case Op::Clear:
                 target_->Clear();
                 break;
-            case Op::DrawArrays:
+            case Op::DrawArrays: {
                 // Each draw points the arrays at its own copy of the vertices, so it starts at vertex 0.
-                target_->VertexArrays(frame.vertices.data() + integer(v[1]));
-                target_->DrawArrays(static_cast<GlPrimitive>(integer(v[0])), 0, integer(v[2]));
+                const GlVertex* vertices = frame.vertices.data() + integer(v[1]);
+                const auto primitive = static_cast<GlPrimitive>(integer(v[0]));
+                const int count = integer(v[2]);
+                target_->VertexArrays(vertices);
+                if (primitive == GlPrimitive::Triangles && count <= 65536 && findArea()) {
+                    // The triangles kept, drawn by index in their order.
+                    KeepTriangles(area, vertices, nullptr, count);
+                    if (!kept_.empty()) target_->DrawTriangleElements(static_cast<int>(kept_.size()), kept_.data());
+                    break;
+                }
+                if (primitive == GlPrimitive::TriangleFan && count >= 3 && findArea()) {
+                    // A fan is its triangles (first corner, i - 1, i): left out when each of them is.
+                    bool outside = true;
+                    for (int i = 2; i < count && outside; ++i) {
+                        outside = OutsideArea(area, vertices[0], vertices[i - 1], vertices[i]);
+                    }
+                    if (outside) break;
+                }
+                // Points and lines are drawn as they are.
+                target_->DrawArrays(primitive, 0, count);
                 break;
-            case Op::DrawElements:
-                target_->VertexArrays(frame.vertices.data() + integer(v[1]));
-                target_->DrawTriangleElements(integer(v[0]), frame.indices.data() + integer(v[3]));
+            }
+            case Op::DrawElements: {
+                const GlVertex* vertices = frame.vertices.data() + integer(v[1]);
+                const uint16_t* indices = frame.indices.data() + integer(v[3]);
+                target_->VertexArrays(vertices);
+                if (findArea()) {
+                    KeepTriangles(area, vertices, indices, integer(v[0]));
+                    if (!kept_.empty()) target_->DrawTriangleElements(static_cast<int>(kept_.size()), kept_.data());
+                    break;
+                }
+                target_->DrawTriangleElements(integer(v[0]), indices);
                 break;
+            }
             case Op::BindTexture:
                 target_->BindTexture(static_cast<unsigned>(v[0]));
                 break;

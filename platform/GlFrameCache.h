@@ -11,6 +11,9 @@
 // vertex positions, texture coordinates or colours) is then drawn again whole but scissored to the box around
 // the primitives that changed (old and new places), and only that box is shown: inside it OpenGL makes the
 // pixels a full redraw makes, outside it nothing changed. Any other frame is drawn whole, glClear included.
+// The scissored redraw submits only the triangles that can touch the box: one whose bounds lie wholly outside
+// the box widened by a pixel covers none of its pixels, and the ones kept are drawn in their order, so the
+// pixels inside are the same.
 #pragma once
 
 #include <memory>
@@ -101,6 +104,9 @@ private:
     static bool ChangedBox(const Frame& before, const Frame& after, Box& box);
     // Makes the frame's calls; with a box, every pixel outside it is left alone.
     void Replay(const Frame& frame, const Box* box = nullptr);
+    // Collects in kept_ the indices of the triangles (three indices each, or vertices 0 to count - 1 when
+    // `indices` is null) that may touch `area`, given in the projection's units as left, right, top, bottom.
+    void KeepTriangles(const double area[4], const GlVertex* vertices, const uint16_t* indices, int count);
 
     std::shared_ptr<GlCalls> target_;
     bool recording_ = false;
@@ -110,4 +116,5 @@ private:
     const GlVertex* arrays_ = nullptr;  // what the renderer last pointed the client arrays at
     Frame frame_;                       // being recorded
     Frame shown_;                       // last passed on
+    std::vector<uint16_t> kept_;        // the triangles a scissored draw submits; reused from frame to frame
 };

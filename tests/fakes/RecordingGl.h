@@ -17,6 +17,7 @@ public:
         bool textured = false;
         unsigned texture = 0;
         std::vector<GlVertex> vertices;
+        std::vector<uint16_t> indices;  // for "elements"
     };
     struct Upload {
         int width, height;
@@ -104,6 +105,7 @@ public:
         int highest = -1;
         for (int i = 0; i < indexCount; ++i) highest = std::max(highest, static_cast<int>(indices[i]));
         record("elements", indexCount, 0, highest + 1);
+        draws.back().indices.assign(indices, indices + indexCount);
     }
 
     unsigned GenTexture() override {
@@ -147,7 +149,7 @@ private:
     }
     void record(const std::string& call, int count, int firstVertex, int vertexCount) {
         calls.push_back(call + " " + std::to_string(count));
-        Draw draw{call, count, texturing_, texturing_ ? bound_ : 0u, {}};
+        Draw draw{call, count, texturing_, texturing_ ? bound_ : 0u, {}, {}};
         if (arrays_) draw.vertices.assign(arrays_ + firstVertex, arrays_ + firstVertex + vertexCount);
         draws.push_back(std::move(draw));
     }

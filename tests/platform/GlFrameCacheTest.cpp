@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <sstream>
 
 #include "platform/GlRenderer.h"
 #include "tests/fakes/RecordingGl.h"
@@ -87,6 +88,37 @@ Content Both(Content first, Content second) {
         first(r, g, o);
         second(r, g, o);
     };
+}
+
+// The triangles the last frame submitted, draw by draw (" | " between draws): each as the bounds of its
+// corners, "x y width height" in window units, a run of equal ones as "... xN".
+std::string SubmittedTriangles(const RecordingGl& gl) {
+    std::ostringstream out;
+    for (const auto& draw : gl.draws) {
+        if (out.tellp() > 0) out << " | ";
+        std::vector<std::string> triangles;
+        const size_t count = draw.call == "elements" ? draw.indices.size() : draw.vertices.size();
+        for (size_t first = 0; first + 3 <= count; first += 3) {
+            float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
+            for (size_t i = first; i < first + 3; ++i) {
+                const GlVertex& vertex = draw.vertices[draw.call == "elements" ? draw.indices[i] : i];
+                left = std::min(left, vertex.x);
+                right = std::max(right, vertex.x);
+                top = std::min(top, vertex.y);
+                bottom = std::max(bottom, vertex.y);
+            }
+            std::ostringstream bounds;
+            bounds << left << " " << top << " " << right - left << " " << bottom - top;
+            triangles.push_back(bounds.str());
+        }
+        for (size_t i = 0; i < triangles.size();) {
+            size_t run = 1;
+            while (i + run < triangles.size() && triangles[i + run] == triangles[i]) ++run;
+            out << (i > 0 ? ", " : "") << triangles[i] << (run > 1 ? " x" + std::to_string(run) : "");
+            i += run;
+        }
+    }
+    return out.str();
 }
 
 }  // namespace
@@ -219,4 +251,63 @@ TEST(GlFrameCacheBox, TheFramesOwnScissorsAreNarrowedToTheBox) {
                                 "scissor 200 465 0 0",                           // nothing of it in the box
                                 "scissor 200 465 10 10",                         // the frame's last box
                             }));
+}
+
+// In a frame drawn in a box only the triangles that can touch the box are submitted: those whose bounds reach
+// the box widened by a framebuffer pixel, in their order; draws left with none are not made. The frame has a
+// background fill (0 0 640 400), a row of 30 glyphs (11 × 12 each at x = 11 i, y = 20), then the content; the
+// box of a fill at 100 50 20 10 changing colour is x 99 to 121, y 49 to 61 (98 to 122, 48 to 62 widened).
+TEST(GlFrameCacheBox, ADrawInABoxSubmitsOnlyTheTrianglesThatCanTouchIt) {
+    const std::string kBackground = "0 0 640 400 x2";
+    // Small fills just inside and just outside the widened box, on three sides.
+    auto neighbours = [](float red) {
+        return [red](GlRenderer& r, Surface& g, Surface& o) {
+            Fill(100, 50, 20, 10, red)(r, g, o);
+            for (float x : {122.0f, 123.0f, 94.0f, 93.0f}) Fill(x, 50, 4, 4)(r, g, o);
+            for (float y : {62.0f, 63.0f}) Fill(100, y, 4, 4)(r, g, o);
+        };
+    };
+    // A square turned by 45 degrees and doubled (its corners 85 35, 105 55, 85 75, 65 55): its first triangle
+    // lies right of x = 85, its second left of it.
+    auto turned = [](float red) {
+        return [red](GlRenderer& r, Surface& g, Surface& o) {
+            r.SetTransform(1, 1, -1, 1, 85, 35);
+            Fill(0, 0, 20, 20)(r, g, o);
+            r.SetTransform(1, 0, 0, 1, 0, 0);
+            Fill(100, 50, 20, 10, red)(r, g, o);
+        };
+    };
+    const struct {
+        const char* name;
+        Content before, after;
+        std::string submitted;
+        int framebufferScale = 1;
+    } cases[] = {
+        {"a fill away from the glyphs", Fill(100, 50, 20, 10), Fill(100, 50, 20, 10, 201),
+         kBackground + " | 100 50 20 10 x2"},
+        {"a glyph in the row: its neighbours that reach the widened box", Glyph(176, 22, 0), Glyph(176, 22, 8),
+         kBackground + " | 165 20 11 12 x2, 176 20 11 12 x2, 176 22 8 8 x2"},
+        {"fills touching the widened box are kept, a pixel further are left out", neighbours(200), neighbours(201),
+         kBackground + " | 100 50 20 10 x2, 122 50 4 4 x2, 94 50 4 4 x2, 100 62 4 4 x2"},
+        {"zoomed twice the margin is half a unit", neighbours(200), neighbours(201), kBackground + " | 100 50 20 10 x2",
+         2},
+        {"of a turned quad only the half that reaches the box", turned(200), turned(201),
+         kBackground + " | 85 35 20 40, 100 50 20 10 x2"},
+    };
+    for (const auto& c : cases) {
+        BoxRenderer s;
+        s.gl->framebufferWidth = 640 * c.framebufferScale;
+        s.gl->framebufferHeight = 475 * c.framebufferScale;
+        s.Frame(c.before);
+        const std::string whole = SubmittedTriangles(*s.gl);
+        s.Frame(c.after);
+        ASSERT_NE(s.ShownBox(),
+                  "0 0 " + std::to_string(640 * c.framebufferScale) + " " + std::to_string(475 * c.framebufferScale))
+            << c.name;
+        EXPECT_EQ(SubmittedTriangles(*s.gl), c.submitted) << c.name;
+        // Drawn whole again, every triangle is submitted.
+        s.renderer.RepaintWholeWindow();
+        s.Frame(c.after);
+        EXPECT_EQ(SubmittedTriangles(*s.gl), whole) << c.name;
+    }
 }
