@@ -8,6 +8,7 @@
 
 #include "platform/GlRenderer.h"
 #include "tests/fakes/RecordingGl.h"
+#include "tests/platform/ScreenLikeFrame.h"
 
 namespace {
 
@@ -44,18 +45,7 @@ struct BoxRenderer {
     // A frame like the screen's: the draw state reset, a clear, fills and glyphs, then `content`.
     void Frame(const Content& content) {
         gl->forget();
-        renderer.BeginFrame();
-        renderer.SetColor(255, 255, 255);
-        renderer.SetAlpha(1);
-        renderer.SetBlend(0);
-        renderer.SetScissor(0, 0, 640, 475);
-        renderer.ClearScreen(0, 0, 0);
-        renderer.SetColor(86, 60, 106);
-        renderer.FillRect(0, 0, 640, 400);
-        renderer.SetColor(148, 144, 164);
-        for (int i = 0; i < 30; ++i) renderer.DrawSurfacePart(*glyphs, 11.0f * i, 20, 11, 0, 11, 12);
-        content(renderer, *glyphs, *other);
-        renderer.EndFrame();
+        DrawScreenLikeFrame(renderer, *glyphs, *other, content);
     }
     // The box the frame was shown in, as "x y width height"; empty when none was shown.
     std::string ShownBox() const {

@@ -5,6 +5,7 @@
 
 #include "platform/GlRenderer.h"
 #include "tests/fakes/RecordingGl.h"
+#include "tests/platform/ScreenLikeFrame.h"
 
 namespace {
 
@@ -502,20 +503,7 @@ struct SkippingRenderer {
         return options;
     }
     // A frame like the screen's: clear, fills, glyphs; `change` alters it.
-    void Frame(const std::function<void(GlRenderer&, Surface& glyphs, Surface& other)>& change) {
-        renderer.BeginFrame();
-        renderer.SetColor(255, 255, 255);
-        renderer.SetAlpha(1);
-        renderer.SetBlend(0);
-        renderer.SetScissor(0, 0, 640, 475);
-        renderer.ClearScreen(0, 0, 0);
-        renderer.SetColor(86, 60, 106);
-        renderer.FillRect(0, 0, 640, 400);
-        renderer.SetColor(148, 144, 164);
-        for (int i = 0; i < 30; ++i) renderer.DrawSurfacePart(*glyphs, 11.0f * i, 20, 11, 0, 11, 12);
-        change(renderer, *glyphs, *other);
-        renderer.EndFrame();
-    }
+    void Frame(const FrameContent& change) { DrawScreenLikeFrame(renderer, *glyphs, *other, change); }
 
     std::shared_ptr<RecordingGl> gl;
     GlRenderer renderer;
@@ -605,18 +593,7 @@ TEST(GlFrameSkipping, APassedOnFrameMakesTheDrawsOfADirectRenderer) {
     s.gl->forget();
     gl->forget();
     s.Frame(content);
-    direct.BeginFrame();
-    direct.SetColor(255, 255, 255);
-    direct.SetAlpha(1);
-    direct.SetBlend(0);
-    direct.SetScissor(0, 0, 640, 475);
-    direct.ClearScreen(0, 0, 0);
-    direct.SetColor(86, 60, 106);
-    direct.FillRect(0, 0, 640, 400);
-    direct.SetColor(148, 144, 164);
-    for (int i = 0; i < 30; ++i) direct.DrawSurfacePart(*glyphs, 11.0f * i, 20, 11, 0, 11, 12);
-    content(direct, *glyphs, *other);
-    direct.EndFrame();
+    DrawScreenLikeFrame(direct, *glyphs, *other, content);
 
     ASSERT_EQ(s.gl->draws.size(), gl->draws.size());
     for (size_t i = 0; i < gl->draws.size(); ++i) {
