@@ -15,6 +15,7 @@ tracker_layer(NAME tracker_devices
     devices/gl/GlGraphics.cpp
     devices/gl/WindowBoxCopy.cpp
     devices/glfw/GlfwHost.cpp
+    devices/glfw/GlxSurface.cpp
     devices/glfw/ImageData.cpp
     devices/gtk/GtkModule.cpp
   LINKS tracker_platform

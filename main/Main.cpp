@@ -28,7 +28,9 @@ void RunTracker(const CommandOptions& options) {
     InstallCrashHandlers();
     if (!std::setlocale(LC_CTYPE, "en_US.UTF-8")) std::setlocale(LC_CTYPE, "");
     host.SetPictureScale(options.scale);
-    host.OpenWindow(kWindowWidth, kWindowHeight, kWindowDecorated);
+    // The window appears at once; the GL driver loads meanwhile, while the sound device opens and the
+    // tracker is made, and the loop makes the context current before the tracker's Create draws anything.
+    host.ShowWindow(kWindowWidth, kWindowHeight, kWindowDecorated);
     auto graphics = CreateGlGraphics(host);
     auto audio = CreateAlAudio();
     AlMixdownFactory mixdown;

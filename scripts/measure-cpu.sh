@@ -3,6 +3,8 @@
 # with the sound going to OpenAL's null device, and reports
 #   - start-to-window: from the moment the program is started until its window is mapped (an X client
 #     watches the root window for the MapNotify of the window titled "VONQ Tracker v1.230d");
+#   - start-to-picture: until the window shows its first frame (the same client then reads one pixel of the
+#     right-hand panel back every millisecond until it is no longer black);
 #   - idle CPU: the whole process's CPU time (user + system, all threads, from /proc/PID/stat) over a fixed
 #     window, as a share of one core, with the empty song in Standby;
 #   - playing CPU: the same while the demo song plays (loaded through the load requester, started with F1);
@@ -43,9 +45,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Starts the program given on its command line and prints "PID MILLISECONDS" once a top-level window with
-# the given title is mapped. The clock starts just before fork, so the figure includes the loading of the
-# executable and its libraries.
+# Starts the program given on its command line and prints "PID MAPPED PICTURE": the milliseconds until a
+# top-level window with the given title is mapped and until a pixel of its right-hand panel (purple in
+# every picture of the program) is not black. The clock starts just before fork, so the figures include the
+# loading of the executable and its libraries.
 cat >"$work/mapwait.c" <<'EOF'
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -84,7 +87,20 @@ int main(int argc, char** argv) {
         int match = XFetchName(display, event.xmap.window, &name) && name && strcmp(name, argv[1]) == 0;
         if (name) XFree(name);
         if (!match) continue;
-        printf("%d %.1f\n", (int)pid, mapped - start);
+        Window window = event.xmap.window;
+        XWindowAttributes attributes;
+        XGetWindowAttributes(display, window, &attributes);
+        int x = attributes.width * 15 / 16, y = attributes.height * 5 / 8;
+        double picture = -1;
+        while (picture < 0) {
+            XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
+            if (image) {
+                if ((XGetPixel(image, 0, 0) & 0xFFFFFF) != 0) picture = Now();
+                XDestroyImage(image);
+            }
+            if (picture < 0) usleep(1000);
+        }
+        printf("%d %.1f %.1f\n", (int)pid, mapped - start, picture - start);
         return 0;
     }
 }
@@ -162,11 +178,11 @@ chmod 700 "$work/runtime"
 export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" XDG_DATA_HOME="$work/data"
 export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1 ALSOFT_DRIVERS=null
 
-starts=() idles=() plays=() peaks=()
-printf '%-4s %12s %10s %12s %14s\n' run "window (ms)" "idle (%)" "playing (%)" "peak RSS (MB)"
+starts=() pictures=() idles=() plays=() peaks=()
+printf '%-4s %12s %13s %10s %12s %14s\n' run "window (ms)" "picture (ms)" "idle (%)" "playing (%)" "peak RSS (MB)"
 for run in $(seq "$runs"); do
   start_xvfb
-  read -r tracker_pid start_ms < <(cd "$run_dir" && "$work/mapwait" "$title" ./vonq-tracker 2>/dev/null)
+  read -r tracker_pid start_ms picture_ms < <(cd "$run_dir" && "$work/mapwait" "$title" ./vonq-tracker 2>/dev/null)
   sleep "$settle"
   idle=$(cpu_share "$tracker_pid")
   play_demo_song
@@ -174,9 +190,9 @@ for run in $(seq "$runs"); do
   playing=$(cpu_share "$tracker_pid")
   peak_kb=$(awk '/^VmHWM:/ { print $2 }' "/proc/$tracker_pid/status")
   peak=$(awk -v k="$peak_kb" 'BEGIN { printf "%.0f", k / 1024 }')
-  printf '%-4s %12s %10s %12s %14s\n' "$run" "$start_ms" "$idle" "$playing" "$peak"
-  starts+=("$start_ms") idles+=("$idle") plays+=("$playing") peaks+=("$peak")
+  printf '%-4s %12s %13s %10s %12s %14s\n' "$run" "$start_ms" "$picture_ms" "$idle" "$playing" "$peak"
+  starts+=("$start_ms") pictures+=("$picture_ms") idles+=("$idle") plays+=("$playing") peaks+=("$peak")
   stop_run
 done
-printf '%-4s %12s %10s %12s %14s\n' median "$(median "${starts[@]}")" "$(median "${idles[@]}")" \
+printf '%-4s %12s %13s %10s %12s %14s\n' median "$(median "${starts[@]}")" "$(median "${pictures[@]}")" "$(median "${idles[@]}")" \
   "$(median "${plays[@]}")" "$(median "${peaks[@]}")"

@@ -4,6 +4,7 @@
 
 #define GLFW_INCLUDE_NONE
 #include <GL/gl.h>
+#include <GL/glx.h>
 #include <GLFW/glfw3.h>
 #define GLFW_EXPOSE_NATIVE_X11
 #include <GLFW/glfw3native.h>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "devices/glfw/GlxSurface.h"
 #include "platform/GlRenderer.h"
 
 namespace {
@@ -153,8 +155,10 @@ void FrameCheckingGraphics::DrawPlainly() {
 // buffer is drawn over afterwards: with the same picture when the check finds no difference, so a frame drawn
 // only where it changed builds on what the window shows either way.
 long FrameCheckingGraphics::CountDifferences() {
-    GLFWwindow* window = glfwGetCurrentContext();
+    GLFWwindow* window = CurrentGlWindow();
     if (!window) return -1;
+    // The frame went to the X server over the context's connection, which may not be GLFW's.
+    XSync(glXGetCurrentDisplay(), False);
     int width = 0, height = 0;
     glfwGetFramebufferSize(window, &width, &height);
     Display* display = glfwGetX11Display();

@@ -10,6 +10,7 @@
 #include "devices/gl/FrameCheck.h"
 #include "devices/gl/WindowBoxCopy.h"
 #include "devices/glfw/GlfwHost.h"
+#include "devices/glfw/GlxSurface.h"
 #include "devices/glfw/ImageData.h"
 #include "platform/GlRenderer.h"
 
@@ -63,7 +64,7 @@ class RealGlCalls : public GlCalls {
 public:
     RealGlCalls(int width, int height, GlfwHost* host) : width_(width), height_(height), host_(host) {}
 
-    int ContextGeneration() override { return glfwGetCurrentContext() ? ::contextGeneration : 0; }
+    int ContextGeneration() override { return CurrentGlWindow() ? ::contextGeneration : 0; }
     // The picture's size in window units: what the host reports to the application as its screen.
     void WindowSize(int& width, int& height) override {
         width = host_ ? host_->ScreenWidth() : width_;
@@ -76,11 +77,10 @@ public:
     bool LoadImageData(const String& path, PixelImage& image) override { return ::LoadImageData(path, image); }
     // The host's double-buffered window, where GLX offers GLX_MESA_copy_sub_buffer. Looked up once per window.
     bool CanShowBackBufferBox() override {
-        GLFWwindow* window = glfwGetCurrentContext();
-        if (!host_ || !window) return false;
+        if (!host_ || !CurrentGlWindow()) return false;
         if (checkedGeneration_ != ::contextGeneration) {
             checkedGeneration_ = ::contextGeneration;
-            boxCopy_.emplace(window);
+            boxCopy_.emplace();
         }
         return boxCopy_->Available();
     }

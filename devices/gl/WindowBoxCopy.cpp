@@ -1,12 +1,10 @@
-// glXCopySubBufferMESA on the GLFW window's GLX drawable.
+// glXCopySubBufferMESA on the current context's GLX drawable (the host's surface or GLFW's window).
 #include "devices/gl/WindowBoxCopy.h"
 
-#define GLFW_INCLUDE_NONE
 #include <GL/gl.h>
-#include <GLFW/glfw3.h>
-#define GLFW_EXPOSE_NATIVE_X11
-#define GLFW_EXPOSE_NATIVE_GLX
-#include <GLFW/glfw3native.h>
+#include <GL/glx.h>
+
+#include "devices/glfw/GlxSurface.h"
 
 namespace {
 
@@ -14,17 +12,21 @@ using CopySubBufferFunction = void (*)(Display*, GLXDrawable, int, int, int, int
 
 }  // namespace
 
-WindowBoxCopy::WindowBoxCopy(GLFWwindow* window) : window_(window) {
+WindowBoxCopy::WindowBoxCopy() {
+    Display* display = glXGetCurrentDisplay();
+    const GLXDrawable drawable = glXGetCurrentDrawable();
+    if (!display || drawable == None) return;
     GLboolean doubleBuffered = GL_FALSE;
     glGetBooleanv(GL_DOUBLEBUFFER, &doubleBuffered);
-    if (!window || doubleBuffered != GL_TRUE) return;
-    // Searches the GLX extension string of the window's screen as well as OpenGL's.
-    if (glfwExtensionSupported("GLX_MESA_copy_sub_buffer") != GLFW_TRUE) return;
-    copy_ = glfwGetProcAddress("glXCopySubBufferMESA");
+    if (doubleBuffered != GL_TRUE) return;
+    if (!CurrentGlxHasExtension("GLX_MESA_copy_sub_buffer")) return;
+    display_ = display;
+    drawable_ = drawable;
+    copy_ = glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXCopySubBufferMESA"));
 }
 
 void WindowBoxCopy::Copy(int x, int y, int width, int height) const {
     if (!copy_) return;
     // GLX_MESA_copy_sub_buffer flushes the context before it reads the back buffer.
-    reinterpret_cast<CopySubBufferFunction>(copy_)(glfwGetX11Display(), glfwGetGLXWindow(window_), x, y, width, height);
+    reinterpret_cast<CopySubBufferFunction>(copy_)(static_cast<Display*>(display_), drawable_, x, y, width, height);
 }

@@ -2,13 +2,11 @@
 // GLX_MESA_copy_sub_buffer; the back buffer keeps its pixels.
 #pragma once
 
-struct GLFWwindow;
-
 class WindowBoxCopy {
 public:
-    // Looks the copy up for the window: available when the window is double-buffered and GLX offers the
-    // extension. The window's context must be current.
-    explicit WindowBoxCopy(GLFWwindow* window);
+    // Looks the copy up for the current context's drawable: available when it is double-buffered and GLX
+    // offers the extension.
+    WindowBoxCopy();
 
     bool Available() const { return copy_ != nullptr; }
     // Copies the box (framebuffer pixels, y counted from the bottom) to the window; the context is flushed
@@ -16,6 +14,7 @@ public:
     void Copy(int x, int y, int width, int height) const;
 
 private:
-    GLFWwindow* window_;
-    void (*copy_)() = nullptr;  // glXCopySubBufferMESA, cast back to its type before each call
+    void* display_ = nullptr;     // the X display of the drawable
+    unsigned long drawable_ = 0;  // the GLX drawable the context draws to
+    void (*copy_)() = nullptr;    // glXCopySubBufferMESA, cast back to its type before each call
 };

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "devices/glfw/GlxSurface.h"
 #include "platform/Runtime.h"
 #include "platform/WindowZoom.h"
 
@@ -114,20 +115,39 @@ GlfwHost::GlfwHost() {
     }
 }
 
+GLFWwindow* CurrentGlWindow() {
+    if (currentGlfwHost) {
+        if (GLFWwindow* window = currentGlfwHost->WindowWithCurrentSurface()) return window;
+    }
+    return glfwGetCurrentContext();
+}
+
 GlfwHost::~GlfwHost() {
-    if (window_) glfwDestroyWindow(window_);
+    CloseWindow();
     if (currentGlfwHost == this) currentGlfwHost = nullptr;
 }
 
-void GlfwHost::OpenWindow(int width, int height, int windowFlags) {
-    if (window_) {
-        for (int key = 0; key <= GLFW_KEY_LAST; ++key) {
-            int code = ProgramKeyFromGlfw(key);
-            if (code != 0 && glfwGetKey(window_, key) == GLFW_PRESS) DeliverKeyEvent(KeyEventKind::KeyRelease, code);
-        }
-        glfwDestroyWindow(window_);
-        window_ = nullptr;
+// Keys held in the closing window are released first, so none stays down in the input state.
+void GlfwHost::CloseWindow() {
+    if (preparedSurface_.valid()) preparedSurface_.get();  // a surface still being prepared is dropped
+    contextPending_ = false;
+    if (!window_) return;
+    for (int key = 0; key <= GLFW_KEY_LAST; ++key) {
+        int code = ProgramKeyFromGlfw(key);
+        if (code != 0 && glfwGetKey(window_, key) == GLFW_PRESS) DeliverKeyEvent(KeyEventKind::KeyRelease, code);
     }
+    surface_.reset();
+    glfwDestroyWindow(window_);
+    window_ = nullptr;
+}
+
+void GlfwHost::OpenWindow(int width, int height, int windowFlags) {
+    ShowWindow(width, height, windowFlags);
+    FinishContext();
+}
+
+void GlfwHost::ShowWindow(int width, int height, int windowFlags) {
+    CloseWindow();
     auto flag = [windowFlags](int f) { return (windowFlags & f) ? GLFW_TRUE : GLFW_FALSE; };
     int zoom = 1;  // a full-screen window takes the monitor's mode as it is
     glfwDefaultWindowHints();
@@ -168,24 +188,47 @@ void GlfwHost::OpenWindow(int width, int height, int windowFlags) {
             workX = workY = 0;
         }
         zoom = ChoosePictureZoom(pictureScale_, space, width, height);
-        window_ = glfwCreateWindow(width * zoom, height * zoom, kWindowTitle, nullptr, nullptr);
-        if (window_) {
-            glfwSetWindowPos(window_, CentredPosition(workX, space.workWidth, width * zoom),
-                             CentredPosition(workY, space.workHeight, height * zoom));
-            glfwShowWindow(window_);
+        windowPlace_ = {CentredPosition(workX, space.workWidth, width * zoom),
+                        CentredPosition(workY, space.workHeight, height * zoom), width * zoom, height * zoom};
+        // The surface has colour buffers only: a window asking for depth or stencil bits gets GLFW's context.
+        if ((windowFlags & (kWindowDepthBuffer | kWindowStencilBuffer)) == 0) {
+            preparedSurface_ = GlxSurface::PrepareInBackground((windowFlags & kWindowSingleBuffer) == 0);
+            window_ = OpenWindowWithoutContext();
+            if (!window_ && preparedSurface_.valid()) preparedSurface_.get();
         }
+        if (!window_) window_ = OpenWindowWithContext();
     }
     if (!window_) {
         PrintLine(std::string_view("glfwCreateWindow FAILED!"));
         std::abort();
     }
-    ++contextGeneration;
     pictureZoom_ = zoom;
     windowWidth_ = width;
     windowHeight_ = height;
-    glfwMakeContextCurrent(window_);
-    if (swapInterval_ >= 0) glfwSwapInterval(swapInterval_);
+    InstallCallbacks();
+    contextPending_ = true;
+}
 
+GLFWwindow* GlfwHost::OpenWindowWithoutContext() {
+    glfwWindowHint(GLFW_CLIENT_API, GLFW_NO_API);
+    GLFWwindow* window = glfwCreateWindow(windowPlace_[2], windowPlace_[3], kWindowTitle, nullptr, nullptr);
+    glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_API);
+    if (!window) return nullptr;
+    SetWindowBackgroundBlack(window);
+    glfwSetWindowPos(window, windowPlace_[0], windowPlace_[1]);
+    glfwShowWindow(window);
+    return window;
+}
+
+GLFWwindow* GlfwHost::OpenWindowWithContext() {
+    GLFWwindow* window = glfwCreateWindow(windowPlace_[2], windowPlace_[3], kWindowTitle, nullptr, nullptr);
+    if (!window) return nullptr;
+    glfwSetWindowPos(window, windowPlace_[0], windowPlace_[1]);
+    glfwShowWindow(window);
+    return window;
+}
+
+void GlfwHost::InstallCallbacks() {
     glfwSetKeyCallback(window_, KeyCallback);
     glfwSetCharCallback(window_, CharCallback);
     glfwSetMouseButtonCallback(window_, MouseButtonCallback);
@@ -198,6 +241,36 @@ void GlfwHost::OpenWindow(int width, int height, int windowFlags) {
     glfwSetWindowRefreshCallback(window_, WindowRefreshCallback);
     glfwGetFramebufferSize(window_, &framebufferWidth_, &framebufferHeight_);
 }
+
+void GlfwHost::FinishContext() {
+    if (!contextPending_) return;
+    contextPending_ = false;
+    if (preparedSurface_.valid()) {
+        std::unique_ptr<GlxSurface> surface = preparedSurface_.get();
+        if (surface && surface->AttachTo(window_, framebufferWidth_, framebufferHeight_)) {
+            surface_ = std::move(surface);
+        } else {
+            // GLX could not give the window a surface: it opens again, the usual way, with GLFW's context.
+            surface.reset();
+            glfwDestroyWindow(window_);
+            window_ = OpenWindowWithContext();
+            if (!window_) {
+                PrintLine(std::string_view("glfwCreateWindow FAILED!"));
+                std::abort();
+            }
+            InstallCallbacks();
+        }
+    }
+    ++contextGeneration;
+    if (surface_) {
+        if (swapInterval_ >= 0) surface_->SwapInterval(swapInterval_);
+    } else {
+        glfwMakeContextCurrent(window_);
+        if (swapInterval_ >= 0) glfwSwapInterval(swapInterval_);
+    }
+}
+
+GLFWwindow* GlfwHost::WindowWithCurrentSurface() const { return surface_ && surface_->IsCurrent() ? window_ : nullptr; }
 
 void GlfwHost::RunUpdate() {
     if (!app_) return;
@@ -235,6 +308,7 @@ void GlfwHost::SleepMilliseconds(int ms) { std::this_thread::sleep_for(std::chro
 void GlfwHost::FramebufferResized(int width, int height) {
     framebufferWidth_ = width;
     framebufferHeight_ = height;
+    if (surface_) surface_->Resize(width, height);
     RepaintWholeWindow();
 }
 
@@ -249,13 +323,24 @@ void GlfwHost::RepaintWholeWindow() {
 // of the back buffer copied to the window) is on the window already: nothing to swap.
 void GlfwHost::RenderAndSwap() {
     if (app_) Guarded([this] { app_->Render(); });
-    if (!graphics_ || graphics_->FrameNeedsSwap()) glfwSwapBuffers(window_);
+    if (!graphics_ || graphics_->FrameNeedsSwap()) {
+        if (surface_) {
+            surface_->SwapBuffers();
+        } else {
+            glfwSwapBuffers(window_);
+        }
+    }
+    if (surface_) surface_->Flush();
     if (graphics_) graphics_->FramePresented();
 }
 
-void GlfwHost::PollEvents() { glfwPollEvents(); }
+void GlfwHost::PollEvents() {
+    glfwPollEvents();
+    if (surface_ && surface_->TakeExposure()) RepaintWholeWindow();
+}
 
 void GlfwHost::RunMainLoop(App& app) {
+    FinishContext();
     input_.Reset();
     app_ = &app;
     Guarded([&app] { app.Create(); });

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <array>
+#include <future>
+#include <memory>
 
 #include "platform/App.h"
 #include "platform/FrameLoop.h"
@@ -9,6 +11,7 @@
 #include "platform/InputState.h"
 
 struct GLFWwindow;
+class GlxSurface;
 
 constexpr int kWindowWidth = 640;
 constexpr int kWindowHeight = 475;
@@ -53,9 +56,23 @@ public:
     // The zoom the window opened at: the window is that many times the picture's size both ways, while
     // ScreenWidth and ScreenHeight stay the picture's size and the mouse reports picture coordinates.
     int PictureZoom() const { return pictureZoom_; }
-    // Opens the window and makes its GL context current; a window that cannot be opened ends the program.
+    // Opens the window and makes its GL context current: ShowWindow, then FinishContext.
     void OpenWindow(int width, int height, int windowFlags);
-    // Creates the application, then runs the frame loop until the window should close.
+    // Opens the window; a window that cannot be opened ends the program. A window on the desktop with colour
+    // buffers only is mapped at once, before its GL context exists: the context loads the GL driver, which
+    // takes longer than everything else at start, so the driver is loaded on another thread meanwhile and the
+    // window gets a surface of its own when FinishContext is called. Nothing may draw before that.
+    void ShowWindow(int width, int height, int windowFlags);
+    // Makes the window's GL context current, waiting for the driver when it is still loading; when GLX cannot
+    // give the window its surface, the window is opened again the usual way, with GLFW's context. Nothing
+    // when the context is current already. RunMainLoop calls it before the application's Create.
+    void FinishContext();
+    // The window, when the context current on this thread is its surface's.
+    GLFWwindow* WindowWithCurrentSurface() const;
+    // The surface the window draws into when the host made one; none when GLFW's context draws.
+    const GlxSurface* Surface() const { return surface_.get(); }
+    // Makes the context current, creates the application, then runs the frame loop until the window should
+    // close.
     void RunMainLoop(App& app);
 
     void DeliverKeyEvent(KeyEventKind kind, int code);
@@ -84,6 +101,12 @@ private:
     void RenderAndSwap() override;
     void PollEvents() override;
     void RunUpdate() override;
+    // Windows at windowPlace_, mapped at once: without a context (for a surface) or with GLFW's; none when
+    // GLFW cannot open one.
+    GLFWwindow* OpenWindowWithoutContext();
+    GLFWwindow* OpenWindowWithContext();
+    void InstallCallbacks();
+    void CloseWindow();
 
     FrameScheduler scheduler_;
     InputState input_;
@@ -91,6 +114,11 @@ private:
     GraphicsDevice* graphics_ = nullptr;  // none: every frame is swapped
     std::array<int, 6> desktopMode_{};    // width, height, red, green, blue bits, refresh rate
     GLFWwindow* window_ = nullptr;
+    std::array<int, 4> windowPlace_{};  // x, y, width, height of a window on the desktop
+    // The surface being prepared while the window opens, until FinishContext attaches it.
+    std::future<std::unique_ptr<GlxSurface>> preparedSurface_;
+    std::unique_ptr<GlxSurface> surface_;  // the window's surface; none when GLFW's context draws
+    bool contextPending_ = false;          // the window is open, its context not yet current
     int windowWidth_ = 0;
     int windowHeight_ = 0;
     int framebufferWidth_ = 0;

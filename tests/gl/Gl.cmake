@@ -1,7 +1,8 @@
 # The real OpenGL renderer against a window of the test run's X server (DISPLAY must be set).
-add_executable(tracker_gl_tests tests/gl/GlPixelsTest.cpp)
+add_executable(tracker_gl_tests tests/gl/GlPixelsTest.cpp tests/gl/WindowSurfaceTest.cpp tests/gl/XClient.cpp)
 target_include_directories(tracker_gl_tests PRIVATE ${CMAKE_SOURCE_DIR})
-target_link_libraries(tracker_gl_tests PRIVATE tracker_app tracker_devices GTest::gtest_main)
+find_package(X11 REQUIRED)
+target_link_libraries(tracker_gl_tests PRIVATE tracker_app tracker_devices X11::X11 GTest::gtest_main)
 target_compile_definitions(tracker_gl_tests PRIVATE TRACKER_DATA_DIR="${TRACKER_DATA_DIR}")
 add_dependencies(tracker_gl_tests tracker_assets)
 gtest_discover_tests(tracker_gl_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS integration)
