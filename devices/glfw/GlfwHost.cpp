@@ -98,6 +98,11 @@ void GlfwErrorCallback(int code, const char* description) {
 }  // namespace
 
 void StartGlfw() {
+    // Mesa's software rasteriser draws with a pool of worker threads by default. The program's frames are
+    // small (640 × 475, and while playing only the box that changed), so waking the workers costs more than
+    // they save: drawn on the calling thread the demo song plays at about 2.7 % of a core instead of 3.2 %.
+    // Set before anything loads the driver and before any other thread exists; a value the user set stays.
+    setenv("LP_NUM_THREADS", "0", 0);
     glfwSetErrorCallback(GlfwErrorCallback);
     if (!glfwInit()) {
         PrintLine(std::string_view("glfwInit failed"));

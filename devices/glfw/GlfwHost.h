@@ -28,7 +28,8 @@ constexpr int kWindowSecondMonitor = 64;
 constexpr int kWindowStencilBuffer = 128;
 
 // Starts GLFW, printing its errors as "GLFW Error: ..." lines; when GLFW cannot start, prints "glfwInit failed"
-// and ends the program with exit status -1. StopGlfw closes every window and ends GLFW.
+// and ends the program with exit status -1. StopGlfw closes every window and ends GLFW. Call it before any
+// other thread starts: it also chooses how the software rasteriser, when that is the GL driver, draws.
 void StartGlfw();
 void StopGlfw();
 
