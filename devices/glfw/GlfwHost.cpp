@@ -197,7 +197,9 @@ void GlfwHost::ShowWindow(int width, int height, int windowFlags) {
                         CentredPosition(workY, space.workHeight, height * zoom), width * zoom, height * zoom};
         // The surface has colour buffers only: a window asking for depth or stencil bits gets GLFW's context.
         if ((windowFlags & (kWindowDepthBuffer | kWindowStencilBuffer)) == 0) {
-            preparedSurface_ = GlxSurface::PrepareInBackground((windowFlags & kWindowSingleBuffer) == 0);
+            const bool doubleBuffered = (windowFlags & kWindowSingleBuffer) == 0;
+            preparedSurface_ =
+                prepareSurface_ ? prepareSurface_(doubleBuffered) : GlxSurface::PrepareInBackground(doubleBuffered);
             window_ = OpenWindowWithoutContext();
             if (!window_ && preparedSurface_.valid()) preparedSurface_.get();
         }

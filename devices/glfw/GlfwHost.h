@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <future>
 #include <memory>
 
@@ -72,6 +73,10 @@ public:
     GLFWwindow* WindowWithCurrentSurface() const;
     // The surface the window draws into when the host made one; none when GLFW's context draws.
     const GlxSurface* Surface() const { return surface_.get(); }
+    // How ShowWindow prepares a surface (given whether it is double-buffered): GlxSurface::PrepareInBackground
+    // unless a test puts one in its place, e.g. one that fails as GLX may on another machine.
+    using SurfacePreparer = std::function<std::future<std::unique_ptr<GlxSurface>>(bool doubleBuffered)>;
+    void PrepareSurfacesWith(SurfacePreparer prepare) { prepareSurface_ = std::move(prepare); }
     // Makes the context current, creates the application, then runs the frame loop until the window should
     // close.
     void RunMainLoop(App& app);
@@ -118,6 +123,7 @@ private:
     std::array<int, 4> windowPlace_{};  // x, y, width, height of a window on the desktop
     // The surface being prepared while the window opens, until FinishContext attaches it.
     std::future<std::unique_ptr<GlxSurface>> preparedSurface_;
+    SurfacePreparer prepareSurface_;
     std::unique_ptr<GlxSurface> surface_;  // the window's surface; none when GLFW's context draws
     bool contextPending_ = false;          // the window is open, its context not yet current
     int windowWidth_ = 0;

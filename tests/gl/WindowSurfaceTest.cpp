@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <future>
 
 #include "devices/glfw/GlfwHost.h"
 #include "devices/glfw/GlxSurface.h"
@@ -105,6 +106,52 @@ TEST_F(WindowSurface, TheWindowGetsAColourOnlySurfaceCoveringItThatItShowsAsItsP
     });
     host.RunMainLoop(app);
     for (unsigned long corner : corners) EXPECT_EQ(corner, 0x336699ul);
+    EXPECT_GT(graphics.repaints, repaintsBeforeExposure);
+}
+
+// Where GLX cannot give the window a surface (no colour-only configuration, a refused context), the window
+// opens again with GLFW's context and the program draws as before.
+TEST_F(WindowSurface, WithoutASurfaceTheWindowOpensAgainWithGlfwsContext) {
+    GlfwHost host;
+    host.SetPictureScale(1);
+    int preparations = 0;
+    host.PrepareSurfacesWith([&preparations](bool doubleBuffered) {
+        EXPECT_TRUE(doubleBuffered);
+        ++preparations;
+        std::promise<std::unique_ptr<GlxSurface>> none;
+        none.set_value(nullptr);
+        return none.get_future();
+    });
+    host.OpenWindow(kWindowWidth, kWindowHeight, kWindowDecorated);
+    EXPECT_EQ(preparations, 1);
+    EXPECT_EQ(host.Surface(), nullptr);
+    GLFWwindow* window = glfwGetCurrentContext();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(CurrentGlWindow(), window);
+    EXPECT_TRUE(x.Children(XClient::WindowOf(window)).empty());
+    const XWindowBox box = x.Box(XClient::WindowOf(window));
+    EXPECT_EQ(box.width, kWindowWidth);
+    EXPECT_EQ(box.height, kWindowHeight);
+    EXPECT_TRUE(box.viewable);
+
+    EXPECT_EQ(host.FramebufferWidth(), kWindowWidth);
+    EXPECT_EQ(host.FramebufferHeight(), kWindowHeight);
+
+    // The re-opened window has the host's callbacks: uncovering it asks for the whole picture again.
+    RepaintCountingGraphics graphics;
+    host.ShowFramesOf(graphics);
+    int repaintsBeforeExposure = -1;
+    unsigned long centre = 0;
+    ClearingApp app(window, [&](int update) {
+        if (update == 5) {
+            centre = WindowPixel(window, kWindowWidth / 2, kWindowHeight / 2);
+            repaintsBeforeExposure = graphics.repaints;
+            x.Uncover(XClient::WindowOf(window));
+        }
+        return update == 15;
+    });
+    host.RunMainLoop(app);
+    EXPECT_EQ(centre, 0x336699ul);
     EXPECT_GT(graphics.repaints, repaintsBeforeExposure);
 }
 
