@@ -267,16 +267,14 @@ void TrackerApp::PlayAndEdit() {
     RunSongSpinners(noInput_, t.saved.song, t.editor.currentInstrument, t.transport.position);
 }
 
-void TrackerApp::StepMeters() {
+ScreenView TrackerApp::View() const {
     const Tracker& t = *tracker_;
-    AdvanceMeters({t.song, t.transport, t.editor, t.player, t.resources, t.saved.unsaved}, tracker_->screenMemory);
+    return {t.song, t.transport, t.editor, t.player, t.resources, t.saved.unsaved};
 }
 
-void TrackerApp::DrawScreen() {
-    const Tracker& t = *tracker_;
-    RenderScreen({t.song, t.transport, t.editor, t.player, t.resources, t.saved.unsaved}, tracker_->screenMemory,
-                 painter_);
-}
+void TrackerApp::StepMeters() { AdvanceMeters(View(), tracker_->screenMemory); }
+
+void TrackerApp::DrawScreen() { RenderScreen(View(), tracker_->screenMemory, painter_); }
 
 int TrackerApp::Render() {
     devices_.graphics.BeginFrame();

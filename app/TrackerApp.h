@@ -55,8 +55,9 @@ private:
     bool QuitIfAllowed();  // true when the host was asked to end the program
     void AskBeforeLoad();
     void LoadStartSong();
-    void StartWavExport();   // F3: asks, then renders the song on a thread of its own
-    void FinishWavExport();  // tells how a finished export went
+    ScreenView View() const;  // what the screen shows of the tracker
+    void StartWavExport();    // F3: asks, then renders the song on a thread of its own
+    void FinishWavExport();   // tells how a finished export went
 
     Devices devices_;
     Painter painter_;

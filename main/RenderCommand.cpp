@@ -60,7 +60,11 @@ std::string AbsolutePath(const std::string& path) {
     return error ? path : absolute.lexically_normal().string();
 }
 
-std::optional<std::string> SongFileProblem(const std::string& path) {
+namespace {
+
+// Reads the song file at `path` into `song` (left as it was on failure); the reason it cannot, as the line to
+// print. The file is looked at first only to name the reason: the read itself refuses the same files.
+std::optional<std::string> ReadCommandLineSong(const std::string& path, Song& song) {
     struct stat info {};
     if (stat(path.c_str(), &info) != 0) return "cannot open " + Quoted(path) + ": " + std::strerror(errno);
     if (S_ISDIR(info.st_mode)) return "cannot open " + Quoted(path) + ": " + std::strerror(EISDIR);
@@ -69,23 +73,26 @@ std::optional<std::string> SongFileProblem(const std::string& path) {
     if (info.st_size > static_cast<off_t>(kMaxSongFileBytes)) return Quoted(path) + " is too large for a song file";
     const String text = LoadTextFile(DecodeFileName(AbsolutePath(path)));
     if (text.empty()) return Quoted(path) + " is empty or cannot be read";
-    if (CheckSongText(text) != SongTextFault::None) return Quoted(path) + " is not a VONQ Tracker song file";
+    if (!ReadSongText(text, song)) return Quoted(path) + " is not a VONQ Tracker song file";
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> SongFileProblem(const std::string& path) {
+    auto song = std::make_unique<Song>();
+    return ReadCommandLineSong(path, *song);
 }
 
 int RunRenderCommand(const CommandOptions& options, MixdownFactory& factory, std::FILE* out, std::FILE* err,
                      bool progressBar) {
-    if (std::optional<std::string> problem = SongFileProblem(options.songPath)) {
+    auto song = std::make_unique<Song>();
+    ResetSong(*song);
+    if (std::optional<std::string> problem = ReadCommandLineSong(options.songPath, *song)) {
         PrintError(err, *problem);
         return kExitFailure;
     }
     const std::string output = options.outputPath.empty() ? DefaultOutputPath(options.songPath) : options.outputPath;
-    auto song = std::make_unique<Song>();
-    ResetSong(*song);
-    if (!ReadSongText(LoadTextFile(DecodeFileName(AbsolutePath(options.songPath))), *song)) {
-        PrintError(err, Quoted(options.songPath) + " is not a VONQ Tracker song file");
-        return kExitFailure;
-    }
 
     RenderSettings settings;
     settings.sampleRate = options.sampleRate;

@@ -20,7 +20,9 @@
 struct GLFWwindow;
 
 // The window whose OpenGL context is current on this thread: the host's window when its surface's context is
-// current, else the window of GLFW's current context; none without a current context.
+// current, else the window of GLFW's current context; none without a current context. The host defines it;
+// it is declared here because sources that include Xlib cannot include the host's header (Xlib's KeyCode
+// and KeyPress clash with the program's names).
 GLFWwindow* CurrentGlWindow();
 
 // Whether the GLX extension string of the current context's screen names the extension; false without a

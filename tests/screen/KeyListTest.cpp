@@ -1,7 +1,6 @@
 // F4's key list on screen: over the grid in black, its title, lines and footer in the screen's colours, page
 // by page, with the piano map of the current layout; and drawn without allocating.
 #include "app/core/KeyTable.h"
-#include "tests/fakes/AllocationCounter.h"
 #include "tests/screen/ScreenFixture.h"
 
 namespace {
@@ -101,14 +100,7 @@ TEST_F(KeyListScreen, DrawingTheListAllocatesNothingOnceWarm) {
     editor().keyListShown = true;
     editor().keyListPage = 1;
     Render();
-    device.ops.clear();
-    device.ops.reserve(4096);
-    long allocations = 0;
-    {
-        AllocationCounter counter;
-        app().DrawScreen();
-        allocations = counter.count();
-    }
+    const long allocations = AllocationsOfADraw();
     EXPECT_GT(device.ops.size(), 1000u);
     EXPECT_EQ(allocations, 0);
 }

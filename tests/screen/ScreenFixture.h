@@ -6,6 +6,7 @@
 
 #include "app/core/Song.h"
 #include "app/screen/Font.h"
+#include "tests/fakes/AllocationCounter.h"
 #include "tests/fakes/AppFixture.h"
 #include "tests/fakes/RecordingGraphics.h"
 
@@ -52,6 +53,16 @@ protected:
         app().ScreenPainter().ResetDrawState(640, 475);
         device.ops.clear();
         app().DrawScreen();
+    }
+
+    // The allocations made while the screen is drawn again into the device's recording, which is emptied
+    // first and given room so that the recording itself does not allocate.
+    long AllocationsOfADraw() {
+        device.ops.clear();
+        device.ops.reserve(4096);
+        AllocationCounter counter;
+        app().DrawScreen();
+        return counter.count();
     }
 
     // True when a run with exactly this text starts at (x, y) in this colour.
