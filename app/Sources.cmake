@@ -53,6 +53,8 @@ tracker_layer(NAME tracker_screen
 tracker_layer(NAME tracker_editor
   PUBLISH app/editor
   SOURCES
+    app/editor/BlockCommands.cpp
+    app/editor/BlockEditing.cpp
     app/editor/Editor.cpp
     app/editor/KeyCommands.cpp
     app/editor/NotePreview.cpp

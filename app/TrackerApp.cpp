@@ -43,20 +43,31 @@ void EditOrStop(const InputState& input, Transport& transport, AudioDevice& audi
     if (!KeyHit(input, KeyCode::kSpace) && !Clicked(input, kEditButton)) return;
     ApplyStep(transport, NextTransportStep(transport.mode, TransportCommand::EditOrStop));
     transport.playRow = 0;
+    transport.loopPattern = false;
     StopAllVoices(audio);
 }
 
-// F1 (from the start), F2 or the play button (from the current position): Standby or Editing → Playing,
-// Playing → Standby. The tick starts again at 0, so the first row comes after `speed` Updates.
+// F1 (from the start), F2 or the play button (from the current position), Shift+F2 (from the cursor's row)
+// and Ctrl+F2 (the current pattern over and over, from its top): Standby or Editing → Playing, Playing →
+// Standby. The tick starts again at 0, so the first row comes after `speed` Updates.
 void PlayOrStop(const InputState& input, Transport& transport, EditorState& editor, AudioDevice& audio) {
     const bool fromStart = KeyHit(input, KeyCode::F(1));
-    if (!fromStart && !KeyHit(input, KeyCode::F(2)) && !ButtonClicked(input, kPlayButton)) return;
+    const int f2Modifiers = input.KeyHitModifiers(KeyCode::F(2));
+    const bool f2 = KeyHit(input, KeyCode::F(2));
+    if (!fromStart && !f2 && !ButtonClicked(input, kPlayButton)) return;
     StopAllVoices(audio);
     transport.tick = 0;
     if (fromStart) transport.position = 0;
+    const bool fromCursor = f2 && f2Modifiers == kShiftHeld && !fromStart;
+    transport.playRow = fromCursor ? editor.cursorLine - 1 : 0;
+    transport.loopPattern = f2 && f2Modifiers == kControlHeld && !fromStart;
     editor.cursorLine = 1;
-    transport.playRow = 0;
+    editor.marked = false;
     ApplyStep(transport, NextTransportStep(transport.mode, TransportCommand::PlayOrStop));
+    if (transport.mode != TransportMode::Playing) {
+        transport.playRow = 0;
+        transport.loopPattern = false;
+    }
 }
 
 void RunEditorSpinners(const InputState& input, EditorState& editor) {
@@ -92,10 +103,16 @@ void RunSongSpinners(const InputState& input, Song& song, int instrument, int po
     entry = Spinner(input, kOrderEntrySpinner, entry, 0, 255);
 }
 
-// The instrument number first: the value spinners then show and clamp the instrument it now names.
-void RunSpinners(const InputState& input, EditorState& editor, Song& song, int position) {
+// The instrument number first: the value spinners then show and clamp the instrument it now names. What a
+// spinner merely brings into range is taken into the undo history silently; a click is a step of its own
+// (clicks on one spinner in quick succession make one step).
+void RunSpinners(const InputState& input, const InputState& noInput, EditorState& editor, Song& song, UndoHistory& undo,
+                 const UndoPlace& place, int position) {
     RunEditorSpinners(input, editor);
+    RunSongSpinners(noInput, song, editor.currentInstrument, position);
+    AbsorbIntoHistory(undo, song);
     RunSongSpinners(input, song, editor.currentInstrument, position);
+    CommitUndo(undo, song, {u"", place});
 }
 
 // F11 or the save button, and F12 or the load button: the keys the editor's save and load answer to.
@@ -104,6 +121,9 @@ bool SaveRequested(const InputState& input) {
 }
 bool LoadRequested(const InputState& input) {
     return KeyHit(input, KeyCode::F(12)) || ButtonClicked(input, kLoadButton);
+}
+bool NewSongRequested(const InputState& input) {
+    return KeyHit(input, KeyCode::kN) && input.KeyHitModifiers(KeyCode::kN) == kControlHeld;
 }
 
 // The row scrolled past either end of the song comes back at the other end.
@@ -224,12 +244,34 @@ void TrackerApp::AskBeforeLoad() {
     input.ClearHits(KeyCode::kLeftButton);
 }
 
+// Ctrl+N: after the unsaved-changes question, an empty song with no name and a fresh undo history, shown
+// from its top. It is the saved state, as the song at start is.
+void TrackerApp::NewSong() {
+    Tracker& t = *tracker_;
+    if (!NewSongRequested(devices_.input)) return;
+    if (!MayDropSong(devices_.dialogs, t.saved, t.song, t.editor, t.transport.statusText)) return;
+    ResetSong(t.song);
+    StartUndoHistory(t.undo, t.song);
+    t.editor.songName.clear();
+    t.editor.loadedFile = {};
+    t.editor.songNameEntry = false;
+    t.editor.instrumentNameEntry = false;
+    t.editor.marked = false;
+    t.editor.cursorLine = 1;
+    t.transport.position = 0;
+    t.transport.playRow = 0;
+    t.transport.patternBase = 0;
+    t.transport.statusText = kStatusNewSong;
+    MarkSaved(t.saved, t.song);
+}
+
 void TrackerApp::PlayAndEdit() {
     Tracker& t = *tracker_;
     InputState& input = devices_.input;
     AudioDevice& audio = devices_.audio;
+    TickUndoClock(t.undo);
     if (t.transport.mode == TransportMode::Playing) {
-        t.transport.statusText = u"Playing...";
+        t.transport.statusText = t.transport.loopPattern ? u"Looping..." : u"Playing...";
         PlayerTick(t.player, t.transport, t.song, t.waves, audio);
     }
     t.transport.patternBase = t.song.orderList[t.transport.position] * kRowsPerPattern;
@@ -245,7 +287,7 @@ void TrackerApp::PlayAndEdit() {
     ToggleChannels(input, t.player);
     ToggleKeyboardLayout(input, t.editor);
     EditOrStop(input, t.transport, audio);
-    UndoRedoStep(input, t.undo, t.song, t.transport);
+    UndoRedoStep(input, t.undo, t.song, t.transport, t.editor);
     PlayOrStop(input, t.transport, t.editor, audio);
     // While playing, the tick above is all an Update does: no editing, no spinners.
     if (t.transport.mode == TransportMode::Playing) return;
@@ -253,15 +295,19 @@ void TrackerApp::PlayAndEdit() {
     FinishWavExport();
     StartWavExport();
     AskBeforeLoad();
+    NewSong();
     // The save and load tell how they went only by their status texts.
     const bool fileCommand = SaveRequested(input) || LoadRequested(input);
+    const UndoPlace place = PlaceOf(t.editor, t.transport);
+    const bool nameEntryGoesOn = t.editor.instrumentNameEntry;
     EditorPass pass{t.editor, t.song, t.undo, t.transport, t.preview, t.waves, audio, input, devices_.dialogs};
     EditorUpdate(pass);
+    CommitUndo(t.undo, t.song, {pass.action, place, nameEntryGoesOn});
     if (fileCommand && (t.transport.statusText == kStatusFileSaved || t.transport.statusText == kStatusFileLoaded)) {
         MarkSaved(t.saved, t.song);
     }
     WrapPlayRow(t.transport, t.song);
-    RunSpinners(input, t.editor, t.song, t.transport.position);
+    RunSpinners(input, noInput_, t.editor, t.song, t.undo, place, t.transport.position);
     // The saved song is clamped as the shown one is, so values a spinner merely brings into range (instrument
     // 1's WAV and ENV of a new song, a loaded file's out-of-range values) never count as a change.
     RunSongSpinners(noInput_, t.saved.song, t.editor.currentInstrument, t.transport.position);

@@ -54,6 +54,7 @@ private:
     void PlayAndEdit();
     bool QuitIfAllowed();  // true when the host was asked to end the program
     void AskBeforeLoad();
+    void NewSong();  // Ctrl+N
     void LoadStartSong();
     ScreenView View() const;  // what the screen shows of the tracker
     void StartWavExport();    // F3: asks, then renders the song on a thread of its own

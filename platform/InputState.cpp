@@ -21,6 +21,7 @@ void InputState::QueueHit(int code) {
     hitCount_[code] += 1;
     if (keyDown_[KeyCode::kControl]) hitModifiers_[code] |= kControlHeld;
     if (keyDown_[KeyCode::kShift]) hitModifiers_[code] |= kShiftHeld;
+    if (keyDown_[KeyCode::kAlt]) hitModifiers_[code] |= kAltHeld;
     hitQueue_[hitQueueCount_++] = code;
 }
 
@@ -61,7 +62,10 @@ void InputState::PointerMoved(float x, float y) {
     pointerY_ = y;
 }
 
+void InputState::Scrolled(float notchesY) { scrollY_ += notchesY; }
+
 void InputState::EndUpdate() {
+    scrollY_ = 0;
     for (int i = 0; i < hitQueueCount_; ++i) {
         hitCount_[hitQueue_[i]] = 0;
         hitModifiers_[hitQueue_[i]] = 0;
@@ -101,6 +105,7 @@ void ApplyMouseEvent(InputState& input, MouseEventKind kind, int button, float x
             input.PointerMoved(x, y);
             break;
         case MouseEventKind::Scroll:
+            input.Scrolled(y);
             input.PointerMoved(0, 0);
             break;
     }
@@ -177,6 +182,9 @@ int ProgramKeyFromGlfw(int glfwKey) {
         case 341:
         case 345:
             return 17;  // left and right control
+        case 342:
+        case 346:
+            return 18;  // left and right alt
         default:
             break;
     }

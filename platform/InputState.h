@@ -14,6 +14,7 @@ constexpr int kTab = 9;
 constexpr int kEnter = 13;
 constexpr int kShift = 16;
 constexpr int kControl = 17;
+constexpr int kAlt = 18;
 constexpr int kEscape = 27;
 constexpr int kSpace = 32;
 constexpr int kPageUp = 33;
@@ -26,7 +27,11 @@ constexpr int kRight = 39;
 constexpr int kDown = 40;
 constexpr int kInsert = 45;
 constexpr int kDelete = 46;
-constexpr int kY = 'Y';  // letter keys have the codes of their capitals
+constexpr int kC = 'C';  // letter keys have the codes of their capitals
+constexpr int kN = 'N';
+constexpr int kV = 'V';
+constexpr int kX = 'X';
+constexpr int kY = 'Y';
 constexpr int kZ = 'Z';
 constexpr int kF1 = 112;  // F1..F12 are 112..123
 constexpr int kLeftButtonMirror = 384;
@@ -46,6 +51,7 @@ constexpr int kTypedCharBit = 65536;  // typed characters of the editing keys ca
 // Modifier keys held when a key was hit (KeyHitModifiers): bits that may be or-ed together.
 constexpr int kControlHeld = 1;
 constexpr int kShiftHeld = 2;
+constexpr int kAltHeld = 4;
 
 class InputState {
 public:
@@ -53,11 +59,13 @@ public:
     int KeyHitCount(int code) const;
     bool KeyIsDown(int code) const;
     int ButtonHitCount(int button) const;  // button 0 is the left button (key code 1)
-    // The modifier keys (Control, Shift) that were held at this Update's hits of the key, or-ed; 0 without
+    // The modifier keys (Control, Shift, Alt) that were held at this Update's hits of the key, or-ed; 0 without
     // a hit. Read at the hit, so a chord released before the Update still counts.
     int KeyHitModifiers(int code) const;
     float PointerX() const { return pointerX_; }
     float PointerY() const { return pointerY_; }
+    // Mouse wheel notches since the last Update: positive away from the user (up), negative towards.
+    float ScrollY() const { return scrollY_; }
     int NextTypedChar();  // 0 when every character queued since the last Update has been handed out
     // A quit code (the window's close button) was pressed since the last Update. The application decides
     // in its Update whether the program ends.
@@ -71,7 +79,8 @@ public:
     void KeyRelease(int code);
     void TypedChar(int code);  // not queued while Control is held: those keys are commands, not typing
     void PointerMoved(float x, float y);
-    void EndUpdate();  // clears hits, typed characters and the close request
+    void Scrolled(float notchesY);
+    void EndUpdate();  // clears hits, typed characters, the wheel and the close request
     void Reset();      // all keys up, nothing queued, pointer at (0, 0)
 
 private:
@@ -88,11 +97,13 @@ private:
     int charReadIndex_ = 0;
     float pointerX_ = 0;
     float pointerY_ = 0;
+    float scrollY_ = 0;
     bool closeRequested_ = false;
 };
 
 // Events as the window delivers them, and what they do to the input state: a mouse button is the key of
-// its code (button + 1) and a press also moves the pointer there; a scroll moves the pointer to (0, 0).
+// its code (button + 1) and a press also moves the pointer there; a scroll counts the wheel's notches (y, up
+// positive) and moves the pointer to (0, 0).
 enum class KeyEventKind { KeyPress, KeyRelease, TypedChar };
 enum class MouseEventKind { ButtonPress, ButtonRelease, Move, Scroll };
 void ApplyKeyEvent(InputState& input, KeyEventKind kind, int code);

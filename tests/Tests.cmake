@@ -14,6 +14,7 @@ tracker_unit_tests(tracker_core_tests
   tests/core/ClicksTest.cpp
   tests/core/KeyTableTest.cpp
   tests/core/SongModelTest.cpp
+  tests/core/UndoHistoryTest.cpp
   tests/core/TrackerTest.cpp
   tests/core/TransportTest.cpp
 )
@@ -24,8 +25,11 @@ tracker_unit_tests(tracker_editor_tests
   tests/editor/KeyCommandsTest.cpp
   tests/editor/NotePreviewTest.cpp
   tests/editor/PatternEditingTest.cpp
+  tests/editor/BlockEditingTest.cpp
+  tests/editor/BlockKeysTest.cpp
   tests/editor/TextEntryTest.cpp
   tests/editor/TrackClipboardTest.cpp
+  tests/editor/UndoStepsTest.cpp
 )
 tracker_unit_tests(tracker_engine_tests
   tests/engine/SequencerTest.cpp

@@ -1,6 +1,8 @@
 // The transport's transitions.
 #include "app/core/Transport.h"
 
+#include "app/core/Song.h"
+
 TransportStep NextTransportStep(TransportMode mode, TransportCommand command) {
     constexpr std::u16string_view kEditing = u"Editing...";
     constexpr std::u16string_view kStandby = u"Standby...";
@@ -13,4 +15,11 @@ TransportStep NextTransportStep(TransportMode mode, TransportCommand command) {
             return {TransportMode::Playing, std::nullopt};
     }
     return {mode, std::nullopt};
+}
+
+int FollowingPosition(const Transport& transport, int songLengthRows) {
+    if (transport.loopPattern) return transport.position;
+    const int next = transport.position + 1;
+    if (next == songLengthRows / kRowsPerPattern || next >= kOrderListLength) return 0;
+    return next;
 }

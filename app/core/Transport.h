@@ -15,6 +15,7 @@ struct Transport {
     int playRow = 0;                    // row of the current pattern the sequencer reads next; top line of the grid
     int patternBase = 0;                // order list entry at `position` × 32: first cell of the current pattern
     int tick = 0;                       // sequencer tick counter
+    bool loopPattern = false;           // playback stays in the pattern at `position` (Ctrl+F2)
 };
 
 // What the user asked of the transport this Update.
@@ -35,3 +36,7 @@ struct TransportStep {
 //   Playing   Standby, "Standby..."   Standby, "Standby..."
 // Entering Playing leaves the status alone: "Playing..." appears with the first Update that plays.
 TransportStep NextTransportStep(TransportMode mode, TransportCommand command);
+
+// The song position played after `position`: the next one, wrapping to 0 at the song length and after the
+// last order entry, or `position` itself while a pattern is looped.
+int FollowingPosition(const Transport& transport, int songLengthRows);

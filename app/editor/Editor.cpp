@@ -3,6 +3,7 @@
 
 #include "app/core/Clicks.h"
 #include "app/core/Layout.h"
+#include "app/editor/BlockCommands.h"
 #include "app/editor/NotePreview.h"
 #include "app/editor/PatternEditing.h"
 #include "app/editor/TextEntry.h"
@@ -28,14 +29,21 @@ void HomeSaveLoad(EditorPass& pass) {
             LoadSong(pass.dialogs, pass.song, pass.undo, pass.editor.songName, pass.editor.loadedFile);
         transport.playRow = 0;
         transport.position = 0;
+        pass.editor.marked = false;
     }
 }
 
-// Insert and Backspace edit the order list only while no text entry takes the keyboard.
+// Insert and Backspace edit the order list only while no text entry takes the keyboard; with Control,
+// Insert is the row command.
 void OrderListKeys(EditorPass& pass) {
     if (TextEntryActive(pass.editor)) return;
-    if (KeyHit(pass.input, KeyCode::kInsert)) InsertOrderEntry(pass.song, pass.transport.position);
-    if (KeyHit(pass.input, KeyCode::kBackspace)) DeleteOrderEntry(pass.song, pass.transport.position);
+    const InputState& input = pass.input;
+    if (KeyHit(input, KeyCode::kInsert) && input.KeyHitModifiers(KeyCode::kInsert) == 0) {
+        InsertOrderEntry(pass.song, pass.transport.position);
+    }
+    if (KeyHit(input, KeyCode::kBackspace) && input.KeyHitModifiers(KeyCode::kBackspace) == 0) {
+        DeleteOrderEntry(pass.song, pass.transport.position);
+    }
 }
 
 void CopyAndPaste(EditorPass& pass) {
@@ -47,6 +55,7 @@ void CopyAndPaste(EditorPass& pass) {
     if (KeyHit(input, KeyCode::F(10)) || ButtonClicked(input, kPasteButtonLeft) ||
         ButtonClicked(input, kPasteButtonRight)) {
         PasteTrack(pass.editor, pass.song, pass.transport);
+        pass.action = u"Paste";
     }
 }
 
@@ -62,6 +71,8 @@ void EditorUpdate(EditorPass& pass) {
     HomeSaveLoad(pass);
     ChoosePreviewWaves(pass.preview, pass.song, pass.waves, pass.editor.currentInstrument);
     OrderListKeys(pass);
+    GridMouse(pass);
+    EntrySettingKeys(pass);
     MoveCursorColumn(pass);
     MovePosition(pass);
     MoveCursorLine(pass);
@@ -70,6 +81,7 @@ void EditorUpdate(EditorPass& pass) {
         EnterVolume(pass, typedChar);
     }
     CopyAndPaste(pass);
+    BlockKeys(pass);
     if (!OnVolumeColumn(pass.editor)) EnterNote(pass, typedChar);
     PreviewStep(pass.preview, pass.song, pass.editor, pass.audio);
 }

@@ -3,6 +3,8 @@
 // it plays, reads and asks through.
 #pragma once
 
+#include <string_view>
+
 #include "app/core/EditorState.h"
 #include "app/core/Song.h"
 #include "app/core/Transport.h"
@@ -23,4 +25,5 @@ struct EditorPass {
     AudioDevice& audio;
     InputState& input;
     Dialogs& dialogs;
+    std::u16string_view action = {};  // the edit this pass made, as undo names it ("Note", "Paste", …)
 };

@@ -33,10 +33,42 @@ bool KeyListStep(const InputState& input, EditorState& editor) {
     return true;
 }
 
-void UndoRedoStep(const InputState& input, UndoHistory& undo, Song& song, Transport& transport) {
+namespace {
+
+void ShowStep(const UndoStep& step, std::u16string_view verb, const Song& song, Transport& transport,
+              EditorState& editor) {
+    transport.statusText = String(verb) + step.action;
+    if (transport.mode == TransportMode::Playing) return;
+    transport.position = step.place.position;
+    transport.playRow = 0;
+    transport.patternBase = song.orderList[transport.position] * kRowsPerPattern;
+    editor.cursorLine = step.place.cursorLine;
+    editor.cursorColumn = step.place.cursorColumn;
+    editor.currentInstrument = step.place.instrument;
+    editor.marked = false;
+}
+
+}  // namespace
+
+UndoPlace PlaceOf(const EditorState& editor, const Transport& transport) {
+    return {transport.position, editor.cursorLine, editor.cursorColumn, editor.currentInstrument};
+}
+
+void UndoRedoStep(const InputState& input, UndoHistory& undo, Song& song, Transport& transport, EditorState& editor) {
     const bool undoRequested = Clicked(input, kUndoButton) || HitWith(input, KeyCode::kZ, kControlHeld);
     const bool redoRequested =
         HitWith(input, KeyCode::kY, kControlHeld) || HitWith(input, KeyCode::kZ, kControlHeld | kShiftHeld);
-    if (undoRequested && !RestoreUndo(undo, song)) transport.statusText = kStatusNothingToUndo;
-    if (redoRequested && !RedoUndo(undo, song)) transport.statusText = kStatusNothingToRedo;
+    if (!undoRequested && !redoRequested) return;
+    // An edit not yet recorded (none should be: every Update commits its edits) becomes a step of its own.
+    CommitUndo(undo, song, {u"", PlaceOf(editor, transport)});
+    if (undoRequested) {
+        const UndoStep* step = RestoreUndo(undo, song);
+        if (step) ShowStep(*step, u"Undo ", song, transport, editor);
+        if (!step) transport.statusText = kStatusNothingToUndo;
+    }
+    if (redoRequested) {
+        const UndoStep* step = RedoUndo(undo, song);
+        if (step) ShowStep(*step, u"Redo ", song, transport, editor);
+        if (!step) transport.statusText = kStatusNothingToRedo;
+    }
 }

@@ -22,7 +22,8 @@ int EditCell(const EditorState& editor, const Transport& transport);
 // One-character cell text of an instrument number: "0".."9", then "A".."F" for 10..15 (decimal beyond).
 String HexDigitText(int n);
 
-// Characters a note column stores: "a" .. code 127, "-" .. "<", "#" and "+".
+// The characters a note column takes from the keyboard: the piano keys and the five commands.
+constexpr std::u16string_view kNoteCommandChars = u".+#-<";
 bool IsNoteEntryChar(int ch);
 
 // Note characters that carry no instrument or octave: empty, slides and the pattern break.
@@ -37,9 +38,18 @@ void InsertOrderEntry(Song& song, int position);
 void DeleteOrderEntry(Song& song, int position);
 
 // The editor's key steps, each reading this Update's input.
-void MoveCursorColumn(EditorPass& pass);  // Tab, Right, Left; wraps within 1..8 and silences every channel
-void MovePosition(EditorPass& pass);      // PageUp, PageDown within 0..255; shows the new pattern at once
-void MoveCursorLine(EditorPass& pass);    // Up, Down with the held-key repeat; wraps within 1..32
+// Tab, Shift+Tab, Right, Left; wraps within 1..8 and silences every channel. Shift+Right / Shift+Left mark.
+void MoveCursorColumn(EditorPass& pass);
+void MovePosition(EditorPass& pass);  // PageUp, PageDown within 0..255; shows the new pattern at once
+// Up, Down with the held-key repeat, Home and End; wraps within 1..32. With Shift they mark.
+void MoveCursorLine(EditorPass& pass);
+
+// The cursor moves down by the edit step after an entry, wrapping round the pattern (line 33 is line 1 from
+// the next pass on).
+void MoveDownByEditStep(EditorState& editor);
+
+// Before a Shift move: the cursor becomes the mark's anchor, unless a block is marked already.
+void StartMark(EditorState& editor);
 
 // Volume entry (Editing, a volume column, no text entry active): "0".."9", "a".."f" stored upper case.
 void EnterVolume(EditorPass& pass, int ch);

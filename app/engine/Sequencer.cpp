@@ -35,13 +35,11 @@ RowCells ReadRow(const Song& song, int cell) {
 }
 
 // Moves to row 0 of the next song position. The position wraps to 0 at the song length, and also after
-// the last order entry, so playback started beyond the song length never leaves the order list.
+// the last order entry, so playback started beyond the song length never leaves the order list. A looped
+// pattern starts again at its own row 0.
 void AdvancePosition(Transport& transport, const Song& song) {
-    transport.position += 1;
-    if (transport.position == song.songLengthRows / kRowsPerPattern || transport.position >= kOrderListLength) {
-        transport.position = 0;
-    }
     transport.playRow = 0;
+    transport.position = FollowingPosition(transport, song.songLengthRows);
 }
 
 // Reads one row and applies it step by step; each step finishes for all four voices before the next.

@@ -17,6 +17,8 @@ constexpr char16_t kStatusSavingFailed[] = u"Saving Failed!";
 constexpr char16_t kStatusFileSaved[] = u"File Saved...";
 constexpr char16_t kStatusLoadingFailed[] = u"Loading Failed!";
 constexpr char16_t kStatusFileLoaded[] = u"File Loaded...";
+// The status line after Ctrl+N made an empty song.
+constexpr char16_t kStatusNewSong[] = u"New Song...";
 
 // The OK/Cancel box asked before a file is written: its title, and its text naming the file.
 constexpr char16_t kFileOperationTitle[] = u"File Operation";

@@ -15,6 +15,7 @@ constexpr Colour kTextColour{148, 144, 164};         // labels, values, grid lin
 constexpr Colour kDimTextColour{128, 128, 128};      // instrument name, column titles
 constexpr Colour kCursorBarColour{82, 72, 74};       // the cursor line while editing
 constexpr Colour kMarksColour{143, 31, 87};          // cursor and text-entry marks
+constexpr Colour kBlockColour{58, 48, 104};          // behind the marked block of the grid
 constexpr Colour kWhiteColour{255, 255, 255};        // images drawn untinted
 // The status line is the marks colour brightened by a fifth: 171.6, 37.2, 104.4.
 constexpr Colour kStatusColour{kMarksColour.r * 1.2f, kMarksColour.g * 1.2f, kMarksColour.b * 1.2f};

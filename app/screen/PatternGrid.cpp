@@ -44,6 +44,22 @@ void DrawCursorBar(ScreenFrame& frame) {
                            kLineHeight);
 }
 
+// The marked block, while the tracker is not playing: cursor column c starts at cell 3c + 1 like the
+// cursor's block; a note column ends after its three note cells, a volume column after the instrument cell
+// that follows it, so a block of whole channels is one band.
+void DrawMarkedBlock(ScreenFrame& frame) {
+    const EditorState& editor = frame.view.editor;
+    if (!editor.marked || frame.view.transport.mode == TransportMode::Playing) return;
+    const Block block = MarkedBlock(editor);
+    const int firstCell = 3 * block.firstColumn + 1;
+    const int endCell = 3 * block.lastColumn + (block.lastColumn % 2 == 1 ? 4 : 3);
+    SetColour(frame.painter, kBlockColour);
+    frame.painter.FillRect(static_cast<float>(kCellWidth * firstCell),
+                           static_cast<float>(kLineHeight * block.firstLine + 2),
+                           static_cast<float>(kCellWidth * (endCell - firstCell)),
+                           static_cast<float>(kLineHeight * (block.lastLine - block.firstLine + 1)));
+}
+
 // Cursor column c puts the block in cell 3c + 1 of grid line cursorLine − 1: the first character of a
 // channel's note text (odd c) or its volume digit (even c).
 void DrawGridCursorMark(ScreenFrame& frame) {
@@ -52,13 +68,17 @@ void DrawGridCursorMark(ScreenFrame& frame) {
     DrawScreenText(frame, kMarkText, 3 * kCellWidth * editor.cursorColumn, kLineHeight * editor.cursorLine);
 }
 
+// The grid's top line is the row the sequencer reads next; lines past the pattern's end show the rows that
+// play after it: those of the next song position's pattern (the same pattern while it loops).
 void DrawGridLines(ScreenFrame& frame) {
     const Song& song = frame.view.song;
     const Transport& transport = frame.view.transport;
-    const int top = transport.patternBase + transport.playRow;
+    const int nextPosition = FollowingPosition(transport, song.songLengthRows);
+    const int nextBase = song.orderList[static_cast<size_t>(nextPosition)] * kRowsPerPattern;
     String& line = frame.memory.scratchLine;
     for (int i = 0; i < kGridLines; ++i) {
-        const int k = top + i;
+        const int row = transport.playRow + i;
+        const int k = row < kRowsPerPattern ? transport.patternBase + row : nextBase + row - kRowsPerPattern;
         const int y = kGridTopY + kLineHeight * i;
         SetColour(frame.painter, (k % kRowsPerPattern) % 4 == 0 ? kBeatRowColour : kTextColour);
         BuildGridLine(song, line, k);

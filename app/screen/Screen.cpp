@@ -188,6 +188,7 @@ void RenderScreen(const ScreenView& view, ScreenMemory& memory, Painter& painter
     DrawHeader(frame);
     DrawPanel(frame);
     DrawCursorBar(frame);
+    DrawMarkedBlock(frame);
     DrawMarks(frame);
     DrawGridLines(frame);
     DrawSpinnerArrows(frame);

@@ -14,6 +14,7 @@ struct ScreenFrame {
 void DrawCursorBar(ScreenFrame& frame);
 // The " [" mark whose block lies behind the cell under the editing cursor.
 void DrawGridCursorMark(ScreenFrame& frame);
+void DrawMarkedBlock(ScreenFrame& frame);  // the block marked with Shift or the mouse, when not playing
 // The 32 grid lines and the 32 order-list lines beside them.
 void DrawGridLines(ScreenFrame& frame);
 

@@ -68,8 +68,9 @@ void CursorPosCallback(GLFWwindow*, double x, double y) {
     currentGlfwHost->DeliverMouseEvent(MouseEventKind::Move, 0, static_cast<float>(x), static_cast<float>(y));
 }
 
-void ScrollCallback(GLFWwindow*, double, double) {
-    currentGlfwHost->DeliverMouseEvent(MouseEventKind::Scroll, 0, 0, 0);
+void ScrollCallback(GLFWwindow*, double xOffset, double yOffset) {
+    currentGlfwHost->DeliverMouseEvent(MouseEventKind::Scroll, 0, static_cast<float>(xOffset),
+                                       static_cast<float>(yOffset));
 }
 
 // The close button never just closes the window: it becomes the close key, and the application's next Update
@@ -291,8 +292,9 @@ void GlfwHost::DeliverKeyEvent(KeyEventKind kind, int code) {
     if (app_) Guarded([&] { ApplyKeyEvent(input_, kind, code); });
 }
 
+// A scroll's x and y are the wheel's offsets, not a place: they are not zoomed.
 void GlfwHost::DeliverMouseEvent(MouseEventKind kind, int button, float x, float y) {
-    if (pictureZoom_ > 1) {
+    if (pictureZoom_ > 1 && kind != MouseEventKind::Scroll) {
         // Every window pixel of a picture pixel's square is that picture pixel.
         x = std::floor(x / static_cast<float>(pictureZoom_));
         y = std::floor(y / static_cast<float>(pictureZoom_));

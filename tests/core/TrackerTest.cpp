@@ -40,11 +40,15 @@ struct TrackerWithFakes {
 };
 
 // Every field of the parts of a tracker, for comparing two copies of them.
-auto Fields(const Transport& t) { return std::tie(t.mode, t.statusText, t.position, t.playRow, t.patternBase, t.tick); }
+auto Fields(const Transport& t) {
+    return std::tie(t.mode, t.statusText, t.position, t.playRow, t.patternBase, t.tick, t.loopPattern);
+}
 auto Fields(const EditorState& e) {
     return std::tie(e.cursorLine, e.cursorColumn, e.editOctave, e.currentInstrument, e.layout, e.songName,
                     e.songNameEntry, e.instrumentNameEntry, e.upHeld, e.downHeld, e.clipboard.clipNote,
-                    e.clipboard.clipVolume, e.clipboard.clipInstrument, e.clipboard.clipOctave);
+                    e.clipboard.clipVolume, e.clipboard.clipInstrument, e.clipboard.clipOctave, e.editStep, e.marked,
+                    e.markLine, e.markColumn, e.dragging, e.blockClipboard.lines, e.blockClipboard.columns,
+                    e.blockClipboard.cells);
 }
 auto Fields(const Voice& v) {
     return std::tie(v.rowNote, v.previousRowNote, v.currentNote, v.rowInstrument, v.rowOctave, v.voiceInstrument,

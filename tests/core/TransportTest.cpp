@@ -164,8 +164,7 @@ TEST_F(TransportTest, LayoutFieldAlternatesAndItsMiddleIsDead) {
     EXPECT_EQ(LayoutLabel(editor().layout), u"DE");
 }
 
-TEST_F(TransportTest, UndoButtonRestoresTheTrackColumns) {
-    PushUndo(undo(), song());
+TEST_F(TransportTest, UndoButtonTakesBackTheLatestChange) {
     song().columns[0][0] = u'q';
     Click(580, 345);
     RunUpdate();

@@ -1,6 +1,7 @@
 # Tests that run the real vonq-tracker under the X server of the test run (DISPLAY must be set).
 find_package(X11 REQUIRED)
 add_executable(tracker_e2e_tests
+  tests/e2e/BlockEditingE2eTest.cpp
   tests/e2e/EditorE2eTest.cpp
   tests/e2e/FrameCheckE2eTest.cpp
   tests/e2e/ExportE2eTest.cpp

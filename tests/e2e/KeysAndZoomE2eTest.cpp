@@ -237,9 +237,13 @@ void RunUndoRedoChords() {
     ASSERT_TRUE(tracker.type("q"));
     WaitForScreen(tracker, [](const Screenshot& shot) { return ChannelOneShows(shot, 1, "C-381"); });
     ASSERT_TRUE(tracker.type("w"));
+    // Undo and redo move the cursor to the row of the change: its bar and block lie behind one of the rows.
+    auto rowShows = [](const Screenshot& shot, int row, const std::string& text) {
+        return InkDrawn(shot, ProgramFont(), text, 44, 12 * (row + 1), kText);
+    };
     auto shows = [&](const std::string& row1, const std::string& row2) {
-        return [row1, row2](const Screenshot& shot) {
-            return ChannelOneShows(shot, 1, row1) && ChannelOneShows(shot, 2, row2);
+        return [row1, row2, rowShows](const Screenshot& shot) {
+            return rowShows(shot, 1, row1) && rowShows(shot, 2, row2);
         };
     };
     struct Step {
@@ -257,22 +261,23 @@ void RunUndoRedoChords() {
             ASSERT_TRUE(tracker.key(step.keys));
         }
         const Screenshot shot = WaitForScreen(tracker, shows(step.row1, step.row2));
-        EXPECT_TRUE(ChannelOneShows(shot, 1, step.row1)) << (step.keys ? step.keys : "typed");
-        EXPECT_TRUE(ChannelOneShows(shot, 2, step.row2)) << (step.keys ? step.keys : "typed");
+        EXPECT_TRUE(rowShows(shot, 1, step.row1)) << (step.keys ? step.keys : "typed");
+        EXPECT_TRUE(rowShows(shot, 2, step.row2)) << (step.keys ? step.keys : "typed");
     }
     ASSERT_TRUE(tracker.key("ctrl+y"));
     const Screenshot last =
         WaitForScreen(tracker, [](const Screenshot& shot) { return StatusShows(shot, "No Redo Left..."); });
     EXPECT_TRUE(StatusShows(last, "No Redo Left..."));
-    // The letters pressed with Ctrl wrote nothing: row 3, where the cursor stands, is still empty (in Standby,
-    // without the cursor bar; the cursor's block stays behind its first cell).
+    // The letters pressed with Ctrl wrote nothing: row 3 is still empty (in Standby, without the cursor bar).
+    // The redo put the cursor back on row 2, where its note was typed: the cursor's block stays behind that
+    // row's first cell.
     ASSERT_TRUE(tracker.key("space"));
     const Screenshot standby = WaitForScreen(tracker, [](const Screenshot& shot) {
-        return TextDrawn(shot, ProgramFont(), "--00 ---00", 55, 48, kText, kBlack);
+        return TextDrawn(shot, ProgramFont(), "---00 ---00", 44, 48, kText, kBlack);
     });
-    EXPECT_TRUE(TextDrawn(standby, ProgramFont(), "--00 ---00", 55, 48, kText, kBlack)) << "row 3";
+    EXPECT_TRUE(TextDrawn(standby, ProgramFont(), "---00 ---00", 44, 48, kText, kBlack)) << "row 3";
     EXPECT_TRUE(ChannelOneShows(standby, 1, "C-381"));
-    EXPECT_TRUE(ChannelOneShows(standby, 2, "D-381"));
+    EXPECT_TRUE(TextDrawn(standby, ProgramFont(), "-381", 55, 36, kText, kBlack)) << "row 2";
     // The notes are unsaved: rather than answer the question, the harness ends the process.
 }
 

@@ -55,6 +55,26 @@ std::string Hex(uint32_t colour) {
     return ::testing::AssertionSuccess();
 }
 
+::testing::AssertionResult InkDrawn(const Screenshot& shot, const FontImage& font, const std::string& text, int x,
+                                    int y, uint32_t ink) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        for (int cy = 0; cy < 12; ++cy) {
+            for (int cx = 0; cx < 11; ++cx) {
+                const int px = x + 11 * static_cast<int>(i) + cx;
+                const int py = y + cy;
+                if (py < 0) continue;
+                const bool inked = font.ink(text[i], cx, cy);
+                if ((shot.at(px, py) == ink) != inked) {
+                    return ::testing::AssertionFailure()
+                           << "\"" << text << "\" character " << i << " pixel " << px << "," << py << " is "
+                           << Hex(shot.at(px, py)) << (inked ? ", not the ink " : ", the ink ") << Hex(ink);
+                }
+            }
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
 ::testing::AssertionResult StatusShows(const Screenshot& shot, const std::string& text) {
     return TextDrawn(shot, ProgramFont(), text, kStatusX, kStatusY, kStatus, kHeaderBar);
 }

@@ -50,6 +50,11 @@ std::string Hex(uint32_t colour);
 ::testing::AssertionResult TextDrawn(const Screenshot& shot, const FontImage& font, const std::string& text, int x,
                                      int y, uint32_t ink, uint32_t paper);
 
+// The glyphs of `text` at (x, y) in `ink`, whatever lies behind them: every ink pixel in the ink colour, no
+// other pixel in it. For text on the cursor bar, the cursor's block or a marked block.
+::testing::AssertionResult InkDrawn(const Screenshot& shot, const FontImage& font, const std::string& text, int x,
+                                    int y, uint32_t ink);
+
 // The status line shows exactly this text (in its cells; longer earlier texts are not looked at).
 ::testing::AssertionResult StatusShows(const Screenshot& shot, const std::string& text);
 

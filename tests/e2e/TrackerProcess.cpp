@@ -244,6 +244,14 @@ bool TrackerProcess::key(const std::string& keys) { return xdotool("key --delay 
 // sharing an Update, and being dropped, when a loaded machine delays the program's frames.
 bool TrackerProcess::type(const std::string& text) { return xdotool("type --delay 120 '" + text + "'"); }
 
+// The pauses let the program see the press, the held move and the release in Updates of their own.
+bool TrackerProcess::drag(int x1, int y1, int x2, int y2) {
+    const std::string window = std::to_string(window_);
+    return xdotool("mousemove --window " + window + " " + std::to_string(x1) + " " + std::to_string(y1) +
+                   " mousedown 1 sleep 0.2 mousemove --window " + window + " " + std::to_string(x2) + " " +
+                   std::to_string(y2) + " sleep 0.2 mouseup 1");
+}
+
 bool TrackerProcess::click(int x, int y) {
     return xdotool("mousemove --window " + std::to_string(window_) + " " + std::to_string(x) + " " + std::to_string(y) +
                    " click 1");

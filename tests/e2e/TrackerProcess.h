@@ -59,6 +59,8 @@ public:
     bool key(const std::string& keys);
     bool type(const std::string& text);
     bool click(int x, int y);
+    // Presses the left button at (x1, y1), moves to (x2, y2) with the button held, and lets go there.
+    bool drag(int x1, int y1, int x2, int y2);
 
 private:
     bool xdotool(const std::string& arguments);

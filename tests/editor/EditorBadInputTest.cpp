@@ -39,7 +39,7 @@ TEST_F(EditorBadInput, RefusedCharactersChangeNoCellInAnyColumnOrMode) {
         FillEmptyColumns(empty);
         EXPECT_TRUE(song().columns == empty) << editing;
         EXPECT_EQ(editor().cursorLine, 1) << editing;
-        EXPECT_EQ(undo().undoTop, 0) << editing;
+        EXPECT_TRUE(undo().steps.empty()) << editing;
     }
 }
 
@@ -116,13 +116,15 @@ TEST_F(EditorBadInput, OutOfRangeOrderEntriesFromALoadedSongWriteNothing) {
 
         song().orderList[0] = c.entry;
         editor().cursorColumn = c.column;
+        CommitUndo(undo(), song(), {});  // the fixture's own writes, so only the Update's edits could add a step
+        const size_t steps = undo().steps.size();
         if (c.typed != 0) input.TypedChar(c.typed);
         for (int key : c.keys) Press(key);
         RunUpdate();
         TrackColumns empty;
         FillEmptyColumns(empty);
         EXPECT_TRUE(song().columns == empty) << c.entry;
-        EXPECT_EQ(undo().undoTop, 0) << c.entry;
+        EXPECT_EQ(undo().steps.size(), steps) << c.entry;
         EXPECT_EQ(editor().cursorLine, 1) << c.entry;  // a refused entry leaves the cursor
         EXPECT_EQ(editor().clipboard.clipNote, clipboard.clipNote) << c.entry;
         EXPECT_GE(song().orderList[0], 0) << c.entry;  // clamped by the spinner afterwards

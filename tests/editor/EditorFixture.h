@@ -2,6 +2,7 @@
 // the way the host delivers it.
 #pragma once
 
+#include <initializer_list>
 #include <string_view>
 
 #include "app/core/Song.h"
@@ -45,6 +46,19 @@ protected:
         RunUpdate();
     }
     void EnterEditing() { PressAndUpdate(KeyCode::kSpace); }
+    // A key pressed with modifier keys held, then one Update.
+    void Chord(std::initializer_list<int> modifiers, int key) {
+        for (int m : modifiers) input.KeyPress(m);
+        Press(key);
+        for (int m : modifiers) input.KeyRelease(m);
+        RunUpdate();
+    }
+    void Ctrl(int key) { Chord({KeyCode::kControl}, key); }
+    void Shift(int key) { Chord({KeyCode::kShift}, key); }
+    void MoveTo(int line, int column) {
+        editor().cursorLine = line;
+        editor().cursorColumn = column;
+    }
 
     // The cell of a channel's column at row `row` of pattern `pattern`.
     char16_t Cell(ColumnKind kind, int channel, int row, int pattern = 0) {

@@ -64,7 +64,8 @@ struct UndoRedoCase {
 
 }  // namespace
 
-// Notes advance the cursor; undo never moves it back, so a note typed after an undo lands on the next row.
+// Notes advance the cursor; an undo or redo puts it back where the change was made, so a note typed after an
+// undo lands on the row the undone note had.
 TEST_F(KeyCommands, UndoAndRedoScriptsLeaveThePatternAsExpected) {
     const UndoRedoCase cases[] = {
         {"qwZ", "q...", kNoStatus},
@@ -80,15 +81,16 @@ TEST_F(KeyCommands, UndoAndRedoScriptsLeaveThePatternAsExpected) {
         {"Y", "....", kStatusNothingToRedo},
         {"qY", "q...", kStatusNothingToRedo},
         // A new note after an undo starts a new branch: what was undone cannot come back.
-        {"qwZe", "q.e.", kNoStatus},
-        {"qwZeY", "q.e.", kStatusNothingToRedo},
+        {"qwZe", "qe..", kNoStatus},
+        {"qwZeY", "qe..", kStatusNothingToRedo},
         {"qwZeZ", "q...", kNoStatus},
-        // So does an edit that takes no snapshot of its own (the pattern break "-").
-        {"qwZ-Y", "q.-.", kStatusNothingToRedo},
-        // Redo brings back exactly what the undo took away, the change made after the latest snapshot too.
-        {"qw-Z", "q...", kNoStatus},
+        // So does a command (the pattern break "-").
+        {"qwZ-Y", "q-..", kStatusNothingToRedo},
+        // Every entry is a step of its own, commands too: undo takes back only the latest one.
+        {"qw-Z", "qw..", kNoStatus},
         {"qw-ZY", "qw-.", kNoStatus},
         {"qw-ZZYY", "qw-.", kNoStatus},
+        {"qw-ZZZYYY", "qw-.", kNoStatus},
     };
     for (const UndoRedoCase& c : cases) {
         RestartApp();
@@ -105,9 +107,8 @@ TEST_F(KeyCommands, UndoAndRedoScriptsLeaveThePatternAsExpected) {
     }
 }
 
-// A full ring: 32 notes on the 32 rows, 31 undos back to the first note (the start dropped out of the ring),
-// 31 redos, and the pattern is back as it was with every note in place.
-TEST_F(KeyCommands, RedoWalksForwardThroughAFullRing) {
+// 32 notes on the 32 rows are 32 steps: 32 undos go back to the empty pattern, 32 redos bring every note back.
+TEST_F(KeyCommands, RedoWalksForwardThroughEveryNote) {
     EnterEditing();
     for (int note = 0; note < 32; ++note) TypeCode(note % 2 ? 'q' : 'w');
     const TrackColumns typed = song().columns;
@@ -115,8 +116,10 @@ TEST_F(KeyCommands, RedoWalksForwardThroughAFullRing) {
     EXPECT_EQ(Cell(ColumnKind::Note, 1, 0), u'w');
     EXPECT_EQ(Cell(ColumnKind::Note, 1, 1), u'.');
     Step('Z');
+    EXPECT_EQ(Cell(ColumnKind::Note, 1, 0), u'.');
+    Step('Z');
     EXPECT_EQ(transport().statusText, String(kStatusNothingToUndo));
-    for (int i = 0; i < 31; ++i) Step('Y');
+    for (int i = 0; i < 32; ++i) Step('Y');
     EXPECT_TRUE(song().columns == typed);
     Step('Y');
     EXPECT_EQ(transport().statusText, String(kStatusNothingToRedo));

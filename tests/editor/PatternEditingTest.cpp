@@ -40,10 +40,10 @@ TEST_F(PatternEditing, NoteColumnsStoreTheTypedCharacterWithInstrumentAndOctave)
         {"US: y stores z", 1, 1, 1, u'0', 'y', u'z', u'C', u'2', u'8', true, 2},
         {"US: Y stores z", 1, 1, 1, u'0', 'Y', u'z', u'C', u'2', u'8', true, 2},
         {"US: other letters unchanged", 1, 1, 1, u'0', 'q', u'q', u'C', u'2', u'8', true, 2},
-        {"unmapped a stored as typed", 0, 1, 1, u'0', 'a', u'a', u'C', u'2', u'8', true, 2},
-        {"digit 1 stored as typed", 0, 1, 1, u'0', '1', u'1', u'C', u'2', u'8', true, 2},
-        {"tilde stored as typed", 0, 1, 1, u'0', '~', u'~', u'C', u'2', u'8', true, 2},
-        {"Delete's 127 stored as typed", 0, 1, 1, u'0', 127, u'\x7F', u'C', u'2', u'8', true, 2},
+        {"unmapped a ignored", 0, 1, 1, u'0', 'a', u'.', u'0', u'0', u'0', false, 1},
+        {"digit 1 ignored", 0, 1, 1, u'0', '1', u'.', u'0', u'0', u'0', false, 1},
+        {"tilde ignored", 0, 1, 1, u'0', '~', u'.', u'0', u'0', u'0', false, 1},
+        {"Delete's 127 ignored", 0, 1, 1, u'0', 127, u'.', u'0', u'0', u'0', false, 1},
         {"upper case B ignored", 0, 1, 1, u'0', 'B', u'.', u'0', u'0', u'0', false, 1},
         {"space ignored", 0, 1, 1, u'0', ' ', u'.', u'0', u'0', u'0', false, 1},
         {"comma ignored", 0, 1, 1, u'0', ',', u'.', u'0', u'0', u'0', false, 1},
@@ -67,7 +67,12 @@ TEST_F(PatternEditing, NoteColumnsStoreTheTypedCharacterWithInstrumentAndOctave)
         EXPECT_EQ(Cell(ColumnKind::Instrument, channel, row), c.instrument) << c.name;
         EXPECT_EQ(Cell(ColumnKind::Octave, channel, row), c.octave) << c.name;
         EXPECT_EQ(Cell(ColumnKind::Volume, channel, row), c.volume) << c.name;
-        EXPECT_EQ(undo().undoTop, c.undoTaken ? 1 : 0) << c.name;
+        // A cell that changed is one undo step named after the note entry; a refused key leaves no step.
+        const bool written = c.note != u'.' || c.volume != c.volumeBefore;
+        ASSERT_EQ(undo().steps.size(), written ? 1u : 0u) << c.name;
+        if (written) {
+            EXPECT_EQ(undo().steps.back().action, u"Note") << c.name;
+        }
         EXPECT_EQ(editor().cursorLine, c.lineAfter) << c.name;
     }
 }
@@ -101,7 +106,7 @@ TEST_F(PatternEditing, StandbyNoteKeysWriteNothingAndLeaveTheCursor) {
     FillEmptyColumns(empty);
     EXPECT_TRUE(song().columns == empty);
     EXPECT_EQ(editor().cursorLine, 4);
-    EXPECT_EQ(undo().undoTop, 0);
+    EXPECT_TRUE(undo().steps.empty());
 }
 
 // One typed character in a volume column.
@@ -129,7 +134,7 @@ TEST_F(PatternEditing, VolumeColumnsTakeLowerCaseHexDigitsAsUpperCase) {
         EXPECT_EQ(Cell(ColumnKind::Volume, 2, 0), c.volume) << name;
         EXPECT_EQ(editor().cursorLine, c.lineAfter) << name;
         EXPECT_EQ(Cell(ColumnKind::Note, 2, 0), u'.') << name;
-        EXPECT_EQ(undo().undoTop, 0) << name;
+        EXPECT_EQ(undo().steps.size(), c.volume != u'0' ? 1u : 0u) << name;
         EXPECT_TRUE(audio.CallsOf("play").empty()) << name;
     }
 }
@@ -370,8 +375,28 @@ TEST_F(OrderListKeys, OrderKeysAreOffWhileATextEntryIsActive) {
     }
 }
 
-TEST_F(OrderListKeys, InsertAndBackspaceTakeNoUndoSnapshot) {
+// An order entry inserted or deleted is a step of its own: undo brings back the list as it was.
+TEST_F(OrderListKeys, InsertAndBackspaceAreUndoneOneByOne) {
+    song().orderList[0] = 5;
+    CommitUndo(undo(), song(), {});
     PressAndUpdate(KeyCode::kInsert);
+    EXPECT_EQ(song().orderList[0], 0);
+    EXPECT_EQ(song().orderList[1], 5);
     PressAndUpdate(KeyCode::kBackspace);
-    EXPECT_EQ(undo().undoTop, 0);
+    PressAndUpdate(KeyCode::kBackspace);
+    EXPECT_EQ(song().orderList[0], 0);
+    EXPECT_EQ(song().orderList[1], 0);
+    input.KeyPress(KeyCode::kControl);
+    PressAndUpdate(KeyCode::kZ);
+    EXPECT_EQ(transport().statusText, u"Undo Order");
+    EXPECT_EQ(song().orderList[0], 5);
+    PressAndUpdate(KeyCode::kZ);
+    PressAndUpdate(KeyCode::kZ);
+    EXPECT_EQ(song().orderList[0], 5);
+    EXPECT_EQ(song().orderList[1], 0);
+    PressAndUpdate(KeyCode::kZ);  // the fixture's own entry was the first step
+    EXPECT_EQ(song().orderList[0], 0);
+    PressAndUpdate(KeyCode::kZ);
+    EXPECT_EQ(transport().statusText, u"No Undo Left...");
+    input.KeyRelease(KeyCode::kControl);
 }

@@ -307,7 +307,7 @@ TEST_P(SongCommands, FailedLoadKeepsTheLoadedFileAndTheHistory) {
     WriteBytes(folder() / "elsewhere" / "mine.dat", NewSongBytes());
     ASSERT_EQ(loadAnswering(chosen("elsewhere/mine.dat")), u"File Loaded...");
     Column(song(), ColumnKind::Note, 1)[0] = u'q';
-    PushUndo(undo(), song());  // as a note entry does
+    CommitUndo(undo(), song(), {u"Note"});  // as a note entry's Update does
     const LoadedSongFile loaded = editor().loadedFile;
 
     const std::string foreign = "P3\n2 2\n255\n" + std::string(2000, '\x7f');
@@ -321,7 +321,7 @@ TEST_P(SongCommands, FailedLoadKeepsTheLoadedFileAndTheHistory) {
         EXPECT_EQ(editor().songName, u"mine.dat") << EncodeUtf8(answer);
         EXPECT_EQ(editor().loadedFile.songName, loaded.songName);
         EXPECT_EQ(editor().loadedFile.path, loaded.path);
-        EXPECT_EQ(undo().stepsBack, 1) << EncodeUtf8(answer);
+        EXPECT_EQ(undo().applied, 1u) << EncodeUtf8(answer);
     }
 
     song().speed = 9;
@@ -340,9 +340,9 @@ TEST_P(SongCommands, FailedLoadKeepsTheLoadedFileAndTheHistory) {
 // into the loaded one.
 TEST_P(SongCommands, LoadStartsAnEmptyUndoHistory) {
     Column(song(), ColumnKind::Note, 1)[0] = u'q';
-    PushUndo(undo(), song());
+    CommitUndo(undo(), song(), {u"Note"});
     Column(song(), ColumnKind::Note, 1)[1] = u'w';
-    PushUndo(undo(), song());
+    CommitUndo(undo(), song(), {u"Note"});
     std::string bytes = NewSongBytes();
     bytes[7 + 32 + 2] = 'e';  // channel 2, pattern 0, row 2
     WriteBytes(songs() / "tune.dat", bytes);
@@ -353,7 +353,7 @@ TEST_P(SongCommands, LoadStartsAnEmptyUndoHistory) {
     EXPECT_TRUE(song().columns == loaded);
 
     Column(song(), ColumnKind::Note, 3)[5] = u'r';
-    PushUndo(undo(), song());
+    CommitUndo(undo(), song(), {u"Note"});
     EXPECT_TRUE(RestoreUndo(undo(), song()));
     EXPECT_TRUE(song().columns == loaded);
     EXPECT_FALSE(RestoreUndo(undo(), song()));

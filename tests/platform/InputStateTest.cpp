@@ -202,7 +202,8 @@ constexpr KeyCase kKeyCases[] = {
     // Ignored keys.
     {GLFW_KEY_KP_ENTER, 0, 0},
     {GLFW_KEY_KP_EQUAL, 0, 0},
-    {GLFW_KEY_LEFT_ALT, 0, 0},
+    {GLFW_KEY_LEFT_ALT, 18, 0},
+    {GLFW_KEY_RIGHT_ALT, 18, 0},
     {GLFW_KEY_RIGHT_SUPER, 0, 0},
     {GLFW_KEY_MENU, 0, 0},
     {GLFW_KEY_CAPS_LOCK, 0, 0},

@@ -84,26 +84,53 @@ TEST_F(ScreenTest, GridLinesSpellEachChannelsNoteVolumeAndInstrument) {
     }
 }
 
-TEST_F(ScreenTest, GridScrollsWithThePlayRowIntoTheFollowingPattern) {
-    Column(song(), ColumnKind::Note, 1)[CellIndex(1, 0)] = u'y';
-    Column(song(), ColumnKind::Octave, 1)[CellIndex(1, 0)] = u'2';
-    transport().playRow = 10;
-    Render();
-    EXPECT_TRUE(HasText(Line(0x0A, kEmptyCells), 0, 12, Paint::Text));
-    EXPECT_TRUE(HasText(Line(0x0C, kEmptyCells), 0, 36, Paint::BeatRow));
-    EXPECT_TRUE(HasText(Line(0x1F, kEmptyCells), 0, 12 * 22, Paint::Text));
-    // Line 22 is cell 32: row 00 of pattern 1, whatever the next song position plays.
-    EXPECT_TRUE(HasText(u"00: C-200 ---00 ---00 ---00", 0, 12 * 23, Paint::BeatRow));
-    EXPECT_TRUE(HasText(u" 00: 00", 297, 12, Paint::Text)) << "the order list starts at the position";
+// Below the playing pattern's last row the grid shows the rows that play next: row 00 on of the pattern at
+// the next song position (position 0 again after the song's end, the same pattern while it loops), never
+// the pattern that merely follows by number.
+TEST_F(ScreenTest, GridScrollsWithThePlayRowIntoTheNextPositionsPattern) {
+    struct Case {
+        const char* name;
+        int lengthRows;
+        bool loop;
+        char16_t line23Note;  // the note shown on grid line 23: row 00 of the pattern that plays next
+    };
+    const Case cases[] = {
+        {"next position plays pattern 5", 64, false, u'c'},
+        {"the song ends: position 0 plays pattern 2", 32, false, u'x'},
+        {"the pattern loops", 64, true, u'x'},
+    };
+    for (const Case& c : cases) {
+        ResetSong(song());
+        song().orderList[0] = 2;
+        song().orderList[1] = 5;
+        song().songLengthRows = c.lengthRows;
+        for (auto [pattern, note] : {std::pair{1, u'y'}, std::pair{2, u'x'}, std::pair{5, u'c'}}) {
+            Column(song(), ColumnKind::Note, 1)[CellIndex(pattern, 0)] = note;
+            Column(song(), ColumnKind::Octave, 1)[CellIndex(pattern, 0)] = u'2';
+        }
+        transport().position = 0;
+        transport().patternBase = 2 * 32;
+        transport().loopPattern = c.loop;
+        transport().playRow = 10;
+        Render();
+        EXPECT_TRUE(HasText(Line(0x0A, kEmptyCells), 0, 12, Paint::Text)) << c.name;
+        EXPECT_TRUE(HasText(Line(0x1F, kEmptyCells), 0, 12 * 22, Paint::Text)) << c.name;
+        const String expected = String(u"00: ") + (c.line23Note == u'c' ? u"E-2" : u"D-2") + u"00 ---00 ---00 ---00";
+        EXPECT_TRUE(HasText(expected, 0, 12 * 23, Paint::BeatRow)) << c.name;
+        EXPECT_TRUE(HasText(Line(0x01, kEmptyCells), 0, 12 * 24, Paint::Text)) << c.name;
+        EXPECT_TRUE(HasText(u" 00: 02", 297, 12, Paint::Text)) << "the order list starts at the position";
+    }
 }
 
-TEST_F(ScreenTest, LinesPastTheLastCellShowOnlyTheRowNumberAndSeparators) {
+// The last pattern's rows run into the next position's pattern as well: nothing reads past the columns.
+TEST_F(ScreenTest, LastPatternScrollsIntoTheNextPositionsPattern) {
+    song().orderList[0] = 255;
     transport().patternBase = 255 * 32;
     transport().playRow = 20;
     Render();
     EXPECT_TRUE(HasText(Line(0x1F, kEmptyCells), 0, 12 * 12, Paint::Text)) << "cell 8191, the last one";
-    EXPECT_TRUE(HasText(u"00:    ", 0, 12 * 13, Paint::BeatRow)) << "cell 8192";
-    EXPECT_TRUE(HasText(u"13:    ", 0, 12 * 32, Paint::Text)) << "cell 8211";
+    EXPECT_TRUE(HasText(Line(0x00, kEmptyCells), 0, 12 * 13, Paint::BeatRow)) << "row 00 of pattern 255 again";
+    EXPECT_TRUE(HasText(Line(0x13, kEmptyCells), 0, 12 * 32, Paint::Text));
 }
 
 TEST_F(ScreenTest, OrderListShowsPositionsAndPatternsAndEndsWithTheList) {
