@@ -5,6 +5,7 @@
 // build/tracker_bench by hand; timings are reported, never tested.
 #include <benchmark/benchmark.h>
 
+#include <initializer_list>
 #include <memory>
 
 #include "app/TrackerApp.h"
@@ -120,45 +121,75 @@ void BlockTransposePass(benchmark::State& state) {
 }
 BENCHMARK(BlockTransposePass);
 
-// The undo history's memory (counter "history_bytes") after 1,000 edits as a musician makes them, one
-// Update each: notes typed down the pattern, track pastes, octave transpositions of the note at the cursor,
-// order entries inserted and removed. Its bytes stay far below the 16 MiB budget.
+void Chord(EditingSession& session, std::initializer_list<int> modifiers, int key) {
+    for (int m : modifiers) session.input.KeyPress(m);
+    session.Press(key);
+    for (int m : modifiers) session.input.KeyRelease(m);
+    session.Update();
+}
+
+// Counters of the undo history after `steps` steps: its bytes, and bytes per step.
+void ReportHistory(benchmark::State& state, const UndoHistory& history) {
+    const size_t steps = history.steps.size();
+    state.counters["steps"] = static_cast<double>(steps);
+    state.counters["history_bytes"] = static_cast<double>(UndoHistoryBytes(history));
+    state.counters["bytes_per_step"] = static_cast<double>(UndoHistoryBytes(history)) / static_cast<double>(steps);
+}
+
+// The undo history's memory after 1,000 steps as a musician makes them: notes typed down the pattern, the
+// note above transposed, rows inserted in all four channels. Far below the 16 MiB budget.
 void UndoHistoryMemory(benchmark::State& state) {
-    size_t bytes = 0;
-    size_t steps = 0;
     for (auto _ : state) {
         EditingSession session(true);
-        for (int edit = 0; edit < 1000; ++edit) {
-            switch (edit % 5) {
+        for (int edit = 0; session.History().steps.size() < 1000 && edit < 10000; ++edit) {
+            switch (edit % 4) {
                 case 0:
                 case 1:
-                    session.input.TypedChar("qwertzui"[edit % 8]);
+                    session.input.TypedChar(u"qwertzu"[edit % 7]);
+                    session.Update();
                     break;
                 case 2:
-                    session.Press(KeyCode::F(9));
-                    session.Press(KeyCode::kTab);
-                    session.Press(KeyCode::F(10));
-                    break;
-                case 3:
-                    session.input.KeyPress(KeyCode::kControl);
-                    session.input.KeyPress(KeyCode::kShift);
-                    session.Press(edit % 2 ? KeyCode::kUp : KeyCode::kDown);
-                    session.input.KeyRelease(KeyCode::kShift);
-                    session.input.KeyRelease(KeyCode::kControl);
+                    session.Press(KeyCode::kUp);
+                    session.Update();
+                    Chord(session, {KeyCode::kControl}, KeyCode::kUp);
                     break;
                 default:
-                    session.Press(edit % 2 ? KeyCode::kInsert : KeyCode::kBackspace);
+                    Chord(session, {KeyCode::kControl, KeyCode::kShift}, KeyCode::kInsert);
                     break;
             }
-            session.Update();
         }
-        bytes = UndoHistoryBytes(session.History());
-        steps = session.History().steps.size();
+        ReportHistory(state, session.History());
     }
-    state.counters["history_bytes"] = static_cast<double>(bytes);
-    state.counters["steps"] = static_cast<double>(steps);
-    state.counters["bytes_per_step"] = static_cast<double>(bytes) / static_cast<double>(steps ? steps : 1);
 }
 BENCHMARK(UndoHistoryMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The largest steps the editor makes, 1,000 times: the whole pattern, all four channels, transposed a
+// semitone up and down in turn (every note of every row changes).
+void UndoHistoryMemoryWholePatterns(benchmark::State& state) {
+    for (auto _ : state) {
+        EditingSession session(true);
+        for (int line = 0; line < 32; ++line) {
+            for (int channel = 0; channel < 4; ++channel) {
+                session.input.TypedChar(u"qwertzu"[(line + channel) % 7]);
+                session.Update();
+                session.Press(KeyCode::kUp);  // the entry moved down: back up, on to the next channel
+                session.Press(KeyCode::kTab);
+                session.Update();
+            }
+            session.Press(KeyCode::kDown);
+            session.Update();
+        }
+        session.Press(KeyCode::kHome);
+        session.Update();
+        Chord(session, {KeyCode::kShift}, KeyCode::kEnd);
+        for (int i = 0; i < 7; ++i) Chord(session, {KeyCode::kShift}, KeyCode::kRight);
+        const size_t start = session.History().steps.size();
+        for (int i = 0; session.History().steps.size() < start + 1000 && i < 5000; ++i) {
+            Chord(session, {KeyCode::kControl}, i % 2 ? KeyCode::kDown : KeyCode::kUp);
+        }
+        ReportHistory(state, session.History());
+    }
+}
+BENCHMARK(UndoHistoryMemoryWholePatterns)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
