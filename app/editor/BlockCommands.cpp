@@ -49,20 +49,22 @@ void Transpose(EditorPass& pass, int semitones) {
     if (stayed > 0) pass.transport.statusText = CountText(stayed, u" Out Of Range");
 }
 
+// Ctrl+Insert / Ctrl+Delete in the cursor's channel, with Shift as well in all four.
 void RowKeys(EditorPass& pass) {
     const InputState& input = pass.input;
-    const int channel = CursorChannel(pass.editor);
-    const int line = pass.editor.cursorLine;
-    const int base = pass.transport.patternBase;
-    if (HitWith(input, KeyCode::kInsert, kControlHeld)) InsertRow(pass.song, base, line, channel, channel);
-    if (HitWith(input, KeyCode::kInsert, kControlHeld | kShiftHeld)) InsertRow(pass.song, base, line, 1, kChannelCount);
-    if (KeyHit(input, KeyCode::kInsert) && (input.KeyHitModifiers(KeyCode::kInsert) & kControlHeld)) {
-        pass.action = u"Insert Row";
-    }
-    if (HitWith(input, KeyCode::kDelete, kControlHeld)) DeleteRow(pass.song, base, line, channel, channel);
-    if (HitWith(input, KeyCode::kDelete, kControlHeld | kShiftHeld)) DeleteRow(pass.song, base, line, 1, kChannelCount);
-    if (KeyHit(input, KeyCode::kDelete) && (input.KeyHitModifiers(KeyCode::kDelete) & kControlHeld)) {
-        pass.action = u"Delete Row";
+    for (int key : {KeyCode::kInsert, KeyCode::kDelete}) {
+        const int modifiers = input.KeyHitModifiers(key);
+        if (!KeyHit(input, key) || (modifiers != kControlHeld && modifiers != (kControlHeld | kShiftHeld))) continue;
+        const bool allChannels = (modifiers & kShiftHeld) != 0;
+        const int first = allChannels ? 1 : CursorChannel(pass.editor);
+        const int last = allChannels ? kChannelCount : first;
+        if (key == KeyCode::kInsert) {
+            InsertRow(pass.song, pass.transport.patternBase, pass.editor.cursorLine, first, last);
+            pass.action = u"Insert Row";
+        } else {
+            DeleteRow(pass.song, pass.transport.patternBase, pass.editor.cursorLine, first, last);
+            pass.action = u"Delete Row";
+        }
     }
 }
 
