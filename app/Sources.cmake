@@ -68,6 +68,7 @@ tracker_layer(NAME tracker_export
   PUBLISH app/export
   SOURCES
     app/export/SongRender.cpp
+    app/export/TickedStream.cpp
     app/export/WavExport.cpp
     app/export/WavFile.cpp
   LINKS tracker_core tracker_engine tracker_files

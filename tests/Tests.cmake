@@ -41,6 +41,7 @@ tracker_unit_tests(tracker_engine_tests
 tracker_unit_tests(tracker_export_tests
   tests/export/CommandLineTest.cpp
   tests/export/F3ExportTest.cpp
+  tests/export/TickedStreamTest.cpp
   tests/export/WavFileTest.cpp
 )
 # The command line and the render command live beside main(), outside the application's layers.

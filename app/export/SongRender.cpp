@@ -11,6 +11,7 @@
 #include "app/engine/Sequencer.h"
 #include "app/engine/VoiceSynth.h"
 #include "app/engine/WaveSet.h"
+#include "app/export/TickedStream.h"
 
 namespace {
 
@@ -38,11 +39,12 @@ bool AtSongStart(const Transport& transport, const Song& song) {
     return transport.tick >= song.speed && transport.position == 0 && transport.playRow == 0;
 }
 
-void RenderTick(MixdownDevice& device, int64_t tick, std::vector<float>& stereo) {
-    const int64_t frames = TickStartFrame(tick + 1, device.SampleRate()) - TickStartFrame(tick, device.SampleRate());
+// One tick through the stream: the tick runs, then its frames are mixed onto the end of `stereo`.
+void RenderTick(TickedStream& stream, const std::function<void()>& runTick, std::vector<float>& stereo) {
+    const int64_t frames = stream.FramesOfTick(stream.TicksRun());
     const size_t at = stereo.size();
     stereo.resize(at + 2 * static_cast<size_t>(frames));
-    device.Render(static_cast<int>(frames), stereo.data() + at);
+    stream.Render(static_cast<int>(frames), stereo.data() + at, runTick);
 }
 
 float PeakFrom(const std::vector<float>& stereo, size_t from) {
@@ -79,22 +81,24 @@ bool RenderOn(MixdownDevice& device, const Song& song, const RenderSettings& set
     // Room for the loops and the longest tail at once: the buffer never moves while it fills.
     const int64_t maxTail = static_cast<int64_t>(kMaxTailSeconds * kRenderTicksPerSecond);
     out.stereo.reserve(2 * static_cast<size_t>(TickStartFrame(total + maxTail, device.SampleRate()) + 1));
+    // The same stream a live sound callback mixes through: ticks land on the same frames.
+    TickedStream stream(device);
+    const auto playerTick = [&] { PlayerTick(*player, transport, song, waves, audio); };
     for (int64_t tick = 0; tick < total; ++tick) {
         if (tick % kProgressEveryTicks == 0) {
             if (stop.stop_requested()) return false;
             if (progress) progress(tick, total);
         }
-        PlayerTick(*player, transport, song, waves, audio);
-        RenderTick(device, tick, out.stereo);
+        RenderTick(stream, playerTick, out.stereo);
     }
     out.songTicks = total;
 
     bool cut = true;
+    const auto synthesisTick = [&] { SynthesisTick(*player, song, audio); };
     for (int64_t tail = 0; tail < maxTail; ++tail) {
         if (stop.stop_requested()) return false;
         const size_t at = out.stereo.size();
-        SynthesisTick(*player, song, audio);
-        RenderTick(device, total + tail, out.stereo);
+        RenderTick(stream, synthesisTick, out.stereo);
         if (PeakFrom(out.stereo, at) < kSilence) {
             out.stereo.resize(at);
             cut = false;

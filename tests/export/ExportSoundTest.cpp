@@ -3,6 +3,7 @@
 // thread of its own that leaves the process's own OpenAL output exactly as it would be without it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "app/engine/Sequencer.h"
 #include "app/engine/WaveSet.h"
 #include "app/export/SongRender.h"
+#include "app/export/TickedStream.h"
 #include "app/export/WavExport.h"
 #include "devices/al/AlLoopback.h"
 #include "platform/Paths.h"
@@ -140,6 +142,41 @@ TEST_F(ExportSound, EveryNoteStartsOnTheFrameOfItsTickAtEveryRate) {
             EXPECT_GE(onsets[i], expected[i]) << "note " << i;
             EXPECT_LE(onsets[i], expected[i] + 3) << "note " << i;
         }
+    }
+}
+
+// A sound callback asks for blocks of the device's size, which end anywhere in a tick: streamed in blocks of
+// any size, from playback's start as F1 starts it, the song is its render, frame for frame.
+TEST_F(ExportSound, StreamedInBlocksOfAnySizeTheSongIsItsRender) {
+    const auto song = ScriptedSong();
+    const RenderedSong rendered = Render(*song);
+    const int64_t songFrames = TickStartFrame(rendered.songTicks, rendered.sampleRate);
+    ASSERT_GT(songFrames, 0);
+    for (int block : {1024, 441, 37, 4410, 865}) {
+        SCOPED_TRACE(block);
+        std::unique_ptr<MixdownDevice> device = factory.Open(rendered.sampleRate);
+        ASSERT_TRUE(device);
+        AudioDevice& audio = device->Audio();
+        std::vector<float> streamed(2 * static_cast<size_t>(songFrames));
+        {
+            WaveSet waves;  // released before the device closes
+            LoadWaveSet(waves, audio);
+            auto player = std::make_unique<Player>();
+            Transport transport;
+            transport.mode = TransportMode::Playing;
+            StopAllVoices(audio);
+            while (transport.tick < song->speed) PlayerTick(*player, transport, *song, waves, audio);
+            TickedStream stream(*device);
+            const auto tick = [&] { PlayerTick(*player, transport, *song, waves, audio); };
+            for (int64_t at = 0; at < songFrames; at += block) {
+                const int frames = static_cast<int>(std::min<int64_t>(block, songFrames - at));
+                stream.Render(frames, streamed.data() + 2 * at, tick);
+            }
+            EXPECT_EQ(stream.TicksRun(), rendered.songTicks);
+            StopAllVoices(audio);
+        }
+        const auto [mine, theirs] = std::mismatch(streamed.begin(), streamed.end(), rendered.stereo.begin());
+        EXPECT_EQ(mine, streamed.end()) << "first difference at frame " << (mine - streamed.begin()) / 2;
     }
 }
 
