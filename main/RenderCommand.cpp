@@ -77,6 +77,13 @@ std::optional<std::string> ReadCommandLineSong(const std::string& path, Song& so
     return std::nullopt;
 }
 
+// The two paths name one file (links followed): writing one would replace the other. False when either does
+// not exist yet.
+bool IsSameFile(const std::string& a, const std::string& b) {
+    std::error_code error;
+    return std::filesystem::equivalent(a, b, error) && !error;
+}
+
 }  // namespace
 
 std::optional<std::string> SongFileProblem(const std::string& path) {
@@ -93,6 +100,10 @@ int RunRenderCommand(const CommandOptions& options, MixdownFactory& factory, std
         return kExitFailure;
     }
     const std::string output = options.outputPath.empty() ? DefaultOutputPath(options.songPath) : options.outputPath;
+    if (IsSameFile(output, options.songPath)) {
+        PrintError(err, "refusing to write the WAV over the song itself: " + Quoted(output));
+        return kExitFailure;
+    }
 
     RenderSettings settings;
     settings.sampleRate = options.sampleRate;
@@ -115,6 +126,10 @@ int RunRenderCommand(const CommandOptions& options, MixdownFactory& factory, std
             return kExitFailure;
         case ExportOutcome::TooLong:
             PrintError(err, Quoted(options.songPath) + " would render to more sound than a WAV file holds (4 GiB)");
+            return kExitFailure;
+        case ExportOutcome::WaveMissing:
+            PrintError(err, "cannot render: the wave file " + Quoted(EncodeUtf8(ResolveDataPath(report.missingWave))) +
+                                " is missing or damaged");
             return kExitFailure;
         case ExportOutcome::WriteFailed:
         case ExportOutcome::Stopped:

@@ -36,14 +36,31 @@ bool WavePairOf(const WaveSet& waveSet, int wav, const Sound*& waveA, const Soun
     }
 }
 
+namespace {
+
+struct WaveFile {
+    std::shared_ptr<Sound> WaveSet::*wave;
+    std::u16string_view file;
+};
+
+constexpr WaveFile kWaveFiles[] = {
+    {&WaveSet::rampWave, u"ramp_64.wav"},    {&WaveSet::rampBWave, u"ramp_b_64.wav"},
+    {&WaveSet::rampCWave, u"ramp_c_64.wav"}, {&WaveSet::sawWave, u"saw_64.wav"},
+    {&WaveSet::fx2bWave, u"fx2b.wav"},       {&WaveSet::triWave, u"tri_64.wav"},
+    {&WaveSet::noiseWave, u"hnoise.wav"},
+};
+
+}  // namespace
+
 void LoadWaveSet(WaveSet& waveSet, AudioDevice& audio) {
-    waveSet.rampWave = LoadSoundFile(audio, u"ramp_64.wav");
-    waveSet.rampBWave = LoadSoundFile(audio, u"ramp_b_64.wav");
-    waveSet.rampCWave = LoadSoundFile(audio, u"ramp_c_64.wav");
-    waveSet.sawWave = LoadSoundFile(audio, u"saw_64.wav");
-    waveSet.fx2bWave = LoadSoundFile(audio, u"fx2b.wav");
-    waveSet.triWave = LoadSoundFile(audio, u"tri_64.wav");
-    waveSet.noiseWave = LoadSoundFile(audio, u"hnoise.wav");
+    for (const WaveFile& w : kWaveFiles) waveSet.*w.wave = LoadSoundFile(audio, String(w.file));
+}
+
+std::optional<String> MissingWave(const WaveSet& waveSet) {
+    for (const WaveFile& w : kWaveFiles) {
+        if (!(waveSet.*w.wave)) return String(w.file);
+    }
+    return std::nullopt;
 }
 
 // The order of the stops is part of what the device sees; see WaveSet.StopAllVoicesStopsTheEightChannels.

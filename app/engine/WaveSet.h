@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "platform/Audio.h"
 
@@ -26,6 +27,10 @@ bool WavePairOf(const WaveSet& waveSet, int wav, const Sound*& waveA, const Soun
 
 // Loads the seven wave files in their fixed order; a wave that fails to load stays absent.
 void LoadWaveSet(WaveSet& waveSet, AudioDevice& audio);
+
+// The file name of the first wave that is absent (missing or damaged in the data folder), or none when all
+// seven loaded.
+std::optional<String> MissingWave(const WaveSet& waveSet);
 
 // Silences audio channels 1..8.
 void StopAllVoices(AudioDevice& audio);

@@ -71,6 +71,8 @@ bool RenderOn(MixdownDevice& device, const Song& song, const RenderSettings& set
     AudioDevice& audio = device.Audio();
     WaveSet waves;
     LoadWaveSet(waves, audio);
+    out.missingWave = MissingWave(waves);
+    if (out.missingWave) return true;
     auto player = std::make_unique<Player>();
     Transport transport = StartedTransport();
     StopAllVoices(audio);

@@ -35,6 +35,9 @@ struct RenderedSong {
     int sampleRate = 0;
     int64_t songTicks = 0;  // ticks of the loops, tick 0 being the first row
     int64_t tailTicks = 0;  // ticks of release tail after them
+    // Set when the render was refused because this wave file (in the data folder) is missing or damaged: a
+    // render without it would be silent or quiet where the song has sound. No frames then.
+    std::optional<String> missingWave;
     int64_t Frames() const { return static_cast<int64_t>(stereo.size() / 2); }
 };
 
@@ -46,6 +49,7 @@ using RenderProgress = std::function<void(int64_t done, int64_t total)>;
 // are left out, so tick 0 of the file is the first row and tick t starts at TickStartFrame(t). The loops are
 // followed by the release tails, rendered by the synthesis ticks without further rows until a tick is silent
 // or kMaxTailSeconds pass, then the fade. The waves are loaded into the device from the data folder on the
-// calling thread. None when no device opens at the rate or a stop was requested.
+// calling thread; when one of them is missing or damaged nothing is rendered and `missingWave` names it. None
+// when no device opens at the rate or a stop was requested.
 std::optional<RenderedSong> RenderSong(const Song& song, const RenderSettings& settings, MixdownFactory& factory,
                                        const RenderProgress& progress = nullptr, std::stop_token stop = {});

@@ -39,6 +39,11 @@ ExportReport ExportWav(const Song& song, const RenderSettings& settings, WavSamp
         report.outcome = stop.stop_requested() ? ExportOutcome::Stopped : ExportOutcome::NoDevice;
         return report;
     }
+    if (rendered->missingWave) {
+        report.outcome = ExportOutcome::WaveMissing;
+        report.missingWave = *rendered->missingWave;
+        return report;
+    }
     report.seconds = static_cast<double>(rendered->Frames()) / rendered->sampleRate;
     report.peak = PeakLevel(rendered->stereo);
     report.clipped = CountOverFullScale(rendered->stereo);

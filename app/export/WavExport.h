@@ -24,6 +24,7 @@ enum class ExportOutcome {
     WriteFailed,  // the file cannot be written: nothing is left under its name
     Stopped,      // a stop was requested before the end: nothing written
     TooLong,      // the sound would be more than a WAV file holds: nothing rendered, nothing written
+    WaveMissing,  // a wave file is missing or damaged: nothing rendered, nothing written
 };
 
 struct ExportReport {
@@ -32,6 +33,7 @@ struct ExportReport {
     float peak = 0;            // largest sample magnitude, 1.0 is full scale
     int64_t clipped = 0;       // samples above full scale (limited in a 16-bit file)
     double renderSeconds = 0;  // wall-clock time of the render (the mixdown, before the file is written)
+    String missingWave;        // the wave file's name, for WaveMissing
 };
 
 // Renders the song (see RenderSong) and writes it to `path` through a temporary file.

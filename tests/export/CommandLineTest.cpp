@@ -11,6 +11,8 @@
 #include "app/export/SongRender.h"
 #include "main/CommandLine.h"
 #include "main/RenderCommand.h"
+#include "platform/Paths.h"
+#include "platform/String.h"
 #include "platform/TextFile.h"
 #include "tests/export/FakeMixdown.h"
 #include "tests/files/SongFixtures.h"
@@ -236,10 +238,30 @@ TEST_P(RenderCommand, FailuresPrintOneLineNamingTheFileAndWriteNothing) {
     EXPECT_EQ(factory.opened, opened);
     fs::remove(folder() / "long.dat");
 
+    // A render that would miss a wave (no data folder, a damaged file) would be silent where the song has sound.
+    factory.samplesMissing = true;
+    EXPECT_EQ(Run({"--render", Path("song.dat")}), 1);
+    EXPECT_EQ(err, "vonq-tracker: cannot render: the wave file '" + EncodeUtf8(ResolveDataPath(u"ramp_64.wav")) +
+                       "' is missing or damaged\n");
+    factory.samplesMissing = false;
+
     factory.refuse = true;
     EXPECT_EQ(Run({"--render", Path("song.dat"), "--rate", "12345"}), 1);
     EXPECT_EQ(err, "vonq-tracker: cannot render at 12345 Hz: no OpenAL Soft loopback device opens at that rate\n");
     EXPECT_EQ(Files(), (std::vector<std::string>{"empty.dat", "folder.dat", "foreign.dat", "song.dat"}));
+}
+
+// The WAV never replaces the song it is rendered from: not by its own name, nor through a link to it.
+TEST_P(RenderCommand, RefusesToWriteOverTheSongItself) {
+    fs::create_symlink(folder() / "song.dat", folder() / "link.wav");
+    const std::string song = ReadBytes(folder() / "song.dat");
+    for (const std::string& output : {Path("song.dat"), Path("link.wav"), folder().string() + "/./song.dat"}) {
+        EXPECT_EQ(Run({"--render", Path("song.dat"), "-o", output}), 1) << output;
+        EXPECT_EQ(err, "vonq-tracker: refusing to write the WAV over the song itself: '" + output + "'\n");
+        EXPECT_EQ(ReadBytes(folder() / "song.dat"), song);
+    }
+    EXPECT_TRUE(fs::is_symlink(folder() / "link.wav"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder()), fs::directory_iterator()), 2) << "no other file";
 }
 
 TEST_P(RenderCommand, SongFileProblemAcceptsExactlyTheSongsTheTrackerLoads) {

@@ -2,6 +2,7 @@
 // frames at any rate, notes at their pitches, note-offs and pattern breaks on their ticks, and a render on a
 // thread of its own that leaves the process's own OpenAL output exactly as it would be without it.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -79,6 +80,25 @@ std::unique_ptr<Song> ScriptedSong() {
     song->speed = kSpeed;
     return song;
 }
+
+// A folder of its own under the system's temporary folder, removed with everything in it.
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern = (fs::temp_directory_path() / "vonq-sound-XXXXXX").native();
+        if (mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        if (!path_.empty()) fs::remove_all(path_, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
 
 // The rows played, in order, as (pattern, row), with the tick each starts on.
 struct PlayedRow {
@@ -178,6 +198,29 @@ TEST_F(ExportSound, StreamedInBlocksOfAnySizeTheSongIsItsRender) {
         const auto [mine, theirs] = std::mismatch(streamed.begin(), streamed.end(), rendered.stereo.begin());
         EXPECT_EQ(mine, streamed.end()) << "first difference at frame " << (mine - streamed.begin()) / 2;
     }
+}
+
+// Without its data folder, or with a wave file damaged, a render would be silent or quiet where the song has
+// sound: it is refused, naming the wave, and no file is written.
+TEST_F(ExportSound, AMissingOrDamagedWaveRefusesTheRender) {
+    const auto song = ScriptedSong();
+    const TempFolder empty;
+    OverrideApplicationDirectory(WidenLatin1(empty.path().string()));
+    std::optional<RenderedSong> rendered = RenderSong(*song, {}, factory);
+    ASSERT_TRUE(rendered.has_value());
+    EXPECT_EQ(rendered->missingWave, std::optional<String>(u"ramp_64.wav"));
+    EXPECT_EQ(rendered->Frames(), 0);
+
+    // The data folder with every wave, one of them cut short: it no longer decodes.
+    const TempFolder damaged;
+    fs::copy(fs::path(TRACKER_RUN_DIR) / "data", damaged.path() / "data", fs::copy_options::recursive);
+    fs::resize_file(damaged.path() / "data" / "tri_64.wav", 20);
+    OverrideApplicationDirectory(WidenLatin1(damaged.path().string()));
+    const ExportReport report =
+        ExportWav(*song, {}, WavSampleFormat::Pcm16, factory, WidenLatin1((damaged.path() / "out.wav").string()));
+    EXPECT_EQ(report.outcome, ExportOutcome::WaveMissing);
+    EXPECT_EQ(report.missingWave, u"tri_64.wav");
+    EXPECT_FALSE(fs::exists(damaged.path() / "out.wav"));
 }
 
 TEST_F(ExportSound, NotesHaveThePitchRatiosWritten) {

@@ -1,5 +1,6 @@
 // A mixdown device without a mixer: every frame it renders holds one fixed level, and a render may be held
-// back until the test lets it go, to look at the tracker while an export runs.
+// back until the test lets it go, to look at the tracker while an export runs. Every sound loads (as an
+// empty sample) unless the test says the data files are missing.
 #pragma once
 
 #include <algorithm>
@@ -14,6 +15,7 @@ class FakeMixdownFactory : public MixdownFactory {
 public:
     float level = 0;                // every sample of every frame rendered
     bool refuse = false;            // Open gives none
+    bool samplesMissing = false;    // no sound loads, as without the data folder
     std::atomic<bool> hold{false};  // renders wait while this is set
     std::atomic<int> opened{0};
 
@@ -26,7 +28,7 @@ public:
 private:
     class Device : public MixdownDevice {
     public:
-        Device(FakeMixdownFactory& owner, int sampleRate) : owner_(owner), rate_(sampleRate) {}
+        Device(FakeMixdownFactory& owner, int sampleRate) : owner_(owner), rate_(sampleRate), audio_(owner) {}
         AudioDevice& Audio() override { return audio_; }
         int SampleRate() const override { return rate_; }
         void Render(int frames, float* out) override {
@@ -35,8 +37,19 @@ private:
         }
 
     private:
+        class SampleAudio : public NullAudioDevice {
+        public:
+            explicit SampleAudio(FakeMixdownFactory& owner) : owner_(owner) {}
+            std::shared_ptr<AudioSample> LoadSample(const String&) override {
+                return owner_.samplesMissing ? nullptr : std::make_shared<AudioSample>();
+            }
+
+        private:
+            FakeMixdownFactory& owner_;
+        };
+
         FakeMixdownFactory& owner_;
         int rate_;
-        NullAudioDevice audio_;
+        SampleAudio audio_;
     };
 };
