@@ -165,7 +165,8 @@ int TrackerApp::Create() {
     t.transport.statusText = u"Standby...";
     MarkSaved(t.saved, t.song);
     // A restored song is compared with the new song it replaced, so it counts as unsaved.
-    if (OfferRecovery(devices_.dialogs, t.recovery, t.song, t.editor.songName) == RecoveryOffer::Restored) {
+    if (OfferRecovery(devices_.dialogs, t.recovery, t.song, t.editor.songName, t.editor.loadedFile) ==
+        RecoveryOffer::Restored) {
         StartUndoHistory(t.undo, t.song);
     }
     LoadStartSong();
@@ -219,7 +220,7 @@ int TrackerApp::Update() {
     if (devices_.input.CloseRequested() && QuitIfAllowed()) return 0;
     PlayAndEdit();
     NoteChanges(t.saved, t.song);
-    RecoveryStep(t.recovery, t.song, t.editor.songName, t.saved.unsaved);
+    RecoveryStep(t.recovery, t.song, t.editor.songName, t.editor.loadedFile, t.saved.unsaved);
     StepMeters();
     return 0;
 }

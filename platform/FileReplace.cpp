@@ -167,6 +167,25 @@ bool ReplaceFileContents(const String& target, std::string_view bytes) {
     return true;
 }
 
+bool ReplacePrivateFile(const String& target, std::string_view bytes) {
+    String native = ToNativePath(target);
+    if (native.empty()) return false;
+    const FolderAndName parts = Split(EncodeFileName(native));
+    if (parts.name.empty() || parts.name == "." || parts.name == "..") return false;
+    const std::optional<std::string> folder = RealPath(parts.folder);
+    if (!folder) return false;
+    const std::string finalPath = (*folder == "/" ? "" : *folder) + "/" + parts.name;
+    // A link at the name is replaced itself (rename never follows it); a folder there cannot be.
+    struct stat status;
+    if (::lstat(finalPath.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) return false;
+    TemporaryFile temporary(*folder);
+    if (!temporary.Created()) return false;
+    temporary.Keep(KeptAttributes{0600, std::nullopt});
+    if (!temporary.WriteAll(bytes) || !temporary.RenameOver(finalPath)) return false;
+    SyncFolder(*folder);
+    return true;
+}
+
 bool RemoveFile(const String& path) {
     String native = ToNativePath(path);
     return !native.empty() && std::remove(EncodeFileName(native).c_str()) == 0;

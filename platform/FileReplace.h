@@ -16,5 +16,10 @@
 // missing, or any write, sync or the rename fails (a full disk, the file-size limit).
 bool ReplaceFileContents(const String& target, std::string_view bytes);
 
+// As ReplaceFileContents, for a file only this user's program writes (the recovery copy): a link at the
+// target's name is never followed but replaced by the new file itself, and the new file is 0600 whatever the
+// old one was. False when the target is a folder or any step fails, with no temporary file left.
+bool ReplacePrivateFile(const String& target, std::string_view bytes);
+
 // Deletes the file; false when it cannot be deleted (or does not exist).
 bool RemoveFile(const String& path);

@@ -1,6 +1,9 @@
 // The recovery copy: its folder, the interval writes, the removal, and the offer at start.
 #include "app/files/Recovery.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -38,17 +41,37 @@ bool Exists(const String& path) {
 String SongPath(const RecoveryCopy& recovery) { return recovery.folder + kRecoverySongFile; }
 String NamePath(const RecoveryCopy& recovery) { return recovery.folder + kRecoveryNameFile; }
 
-// The name first: a copy whose song was written is never without the name it was written with.
-bool WriteCopy(RecoveryCopy& recovery, const Song& song, const String& songName) {
+// The folder for the copies, readable by this user only (the parents as the system makes them). An existing
+// folder is left as it is.
+bool MakeRecoveryFolder(const String& folder) {
+    fs::path path = NativePath(folder);
+    if (!path.has_filename()) path = path.parent_path();  // the folder's name ends in "/"
     std::error_code error;
-    fs::create_directories(NativePath(recovery.folder), error);
+    if (fs::is_directory(path, error)) return true;
+    fs::create_directories(path.parent_path(), error);
     if (error) return false;
-    if (!ReplaceFileContents(NamePath(recovery), EncodeUtf8(songName))) return false;
-    if (!WriteSongFile(SongPath(recovery), song)) return false;
+    return ::mkdir(path.c_str(), 0700) == 0 || (errno == EEXIST && fs::is_directory(path, error));
+}
+
+// The name first: a copy whose song was written is never without the name it was written with. Both files
+// are written as new private files renamed into place: a link planted under their names is replaced, never
+// written through.
+bool WriteCopy(RecoveryCopy& recovery, const Song& song, const String& songName, const String& loadedPath) {
+    if (!MakeRecoveryFolder(recovery.folder)) return false;
+    const String nameText = loadedPath.empty() ? songName : songName + u"\n" + loadedPath;
+    if (!ReplacePrivateFile(NamePath(recovery), EncodeUtf8(nameText))) return false;
+    if (!ReplacePrivateFile(SongPath(recovery), EncodeUtf8(ComposeSongText(song)))) return false;
     recovery.written = song;
     recovery.writtenName = songName;
+    recovery.writtenPath = loadedPath;
     recovery.onDisk = true;
     return true;
+}
+
+// The file a save of the song would write back to: the one it was loaded from, while its name is the one
+// the load gave it.
+String LoadedPathOf(const String& songName, const LoadedSongFile& loadedFile) {
+    return !loadedFile.path.empty() && songName == loadedFile.songName ? loadedFile.path : String();
 }
 
 // Renames the damaged copy (and its name file) to the first free ".damaged", ".damaged-2", ... ending; the
@@ -88,7 +111,8 @@ String DefaultRecoveryFolder() {
     return base + u"vonq-tracker/";
 }
 
-void RecoveryStep(RecoveryCopy& recovery, const Song& song, const String& songName, bool unsaved) {
+void RecoveryStep(RecoveryCopy& recovery, const Song& song, const String& songName, const LoadedSongFile& loadedFile,
+                  bool unsaved) {
     if (recovery.folder.empty()) return;
     if (!unsaved) {
         recovery.updatesSinceWrite = 0;
@@ -98,8 +122,12 @@ void RecoveryStep(RecoveryCopy& recovery, const Song& song, const String& songNa
     if (++recovery.updatesSinceWrite < kRecoveryIntervalUpdates) return;
     recovery.updatesSinceWrite = 0;
     // The comparison runs once an interval, not every Update.
-    if (recovery.onDisk && recovery.writtenName == songName && SameSong(recovery.written, song)) return;
-    WriteCopy(recovery, song, songName);
+    const String loadedPath = LoadedPathOf(songName, loadedFile);
+    if (recovery.onDisk && recovery.writtenName == songName && recovery.writtenPath == loadedPath &&
+        SameSong(recovery.written, song)) {
+        return;
+    }
+    WriteCopy(recovery, song, songName, loadedPath);
 }
 
 void RemoveRecoveryCopy(RecoveryCopy& recovery) {
@@ -109,10 +137,15 @@ void RemoveRecoveryCopy(RecoveryCopy& recovery) {
     recovery.onDisk = false;
 }
 
-RecoveryOffer OfferRecovery(Dialogs& dialogs, RecoveryCopy& recovery, Song& song, String& songName) {
+RecoveryOffer OfferRecovery(Dialogs& dialogs, RecoveryCopy& recovery, Song& song, String& songName,
+                            LoadedSongFile& loadedFile) {
     if (recovery.folder.empty() || !Exists(SongPath(recovery))) return RecoveryOffer::NoCopy;
-    // The loader refuses anything but a regular file of a song's size, without blocking on it.
-    const String name = LoadTextFile(NamePath(recovery));
+    // The loader refuses anything but a regular file of a song's size, without blocking on it. A copy from
+    // before the path was kept has the name alone.
+    const String nameText = LoadTextFile(NamePath(recovery));
+    const size_t lineEnd = nameText.find(u'\n');
+    const String name = nameText.substr(0, lineEnd);
+    const String loadedPath = lineEnd == String::npos ? String() : nameText.substr(lineEnd + 1);
     const String text = LoadTextFile(SongPath(recovery));
     auto recovered = std::make_unique<Song>(song);
     if (text.empty() || !ReadSongText(text, *recovered)) {
@@ -127,8 +160,10 @@ RecoveryOffer OfferRecovery(Dialogs& dialogs, RecoveryCopy& recovery, Song& song
     }
     song = *recovered;
     songName = name;
+    if (!loadedPath.empty()) loadedFile = {name, loadedPath};
     recovery.written = song;
     recovery.writtenName = name;
+    recovery.writtenPath = loadedPath;
     recovery.onDisk = true;
     recovery.updatesSinceWrite = 0;
     return RecoveryOffer::Restored;

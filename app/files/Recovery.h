@@ -2,6 +2,7 @@
 // crash, a kill or a power cut loses at most the last ten seconds; the next start offers it back.
 #pragma once
 
+#include "app/core/EditorState.h"
 #include "app/core/Song.h"
 #include "platform/Dialogs.h"
 #include "platform/String.h"
@@ -10,7 +11,8 @@
 constexpr int kRecoveryIntervalUpdates = 10 * 51;
 
 // The song file format keeps no song name, so the copy is two files: the song as a song file, and its name as
-// UTF-8 text beside it.
+// UTF-8 text beside it; when the song was loaded from a file (and F11 would save back there), a second line
+// holds that file's path, so a restored song still saves to the file it came from.
 constexpr char16_t kRecoverySongFile[] = u"recovery.dat";
 constexpr char16_t kRecoveryNameFile[] = u"recovery.name";
 // A damaged copy is kept under the same names with this ending (and "-2", "-3"... when that is taken).
@@ -22,6 +24,7 @@ struct RecoveryCopy {
     String folder;              // where the copy lives, ending in "/"; "" keeps no copy
     Song written;               // the song the copy on disk holds, once `onDisk`
     String writtenName;         // the name stored beside it
+    String writtenPath;         // and the path of the file the song was loaded from ("" for none)
     bool onDisk = false;        // the folder holds this session's copy (written, or restored at start)
     int updatesSinceWrite = 0;  // Updates while unsaved since the last write; 0 while nothing is unsaved
 };
@@ -34,7 +37,8 @@ String DefaultRecoveryFolder();
 // Updates writes the song and its name (creating the folder), unless the copy already holds exactly them;
 // once nothing is unsaved (after a save, a load, an undo back) removes this session's copy. A write that
 // fails leaves the previous copy and is tried again an interval later.
-void RecoveryStep(RecoveryCopy& recovery, const Song& song, const String& songName, bool unsaved);
+void RecoveryStep(RecoveryCopy& recovery, const Song& song, const String& songName, const LoadedSongFile& loadedFile,
+                  bool unsaved);
 
 // Removes the copy, on a clean exit.
 void RemoveRecoveryCopy(RecoveryCopy& recovery);
@@ -43,8 +47,9 @@ enum class RecoveryOffer { NoCopy, Restored, Discarded, Lost };
 
 // At start: when the folder holds a copy, asks "Restore the unsaved song <name>?" (Yes / No / Cancel). Only
 // No discards the copy (both files removed); Yes, Cancel, Escape or closing the box restore it into `song`
-// and `songName`, and the copy stays until the song is saved or the program ends cleanly. A copy that cannot
-// be read as a song (damaged, not a regular file, too large) keeps its contents: it is renamed with
-// kDamagedSuffix, so it is neither offered again nor overwritten, and a notice says that the song is lost and
-// where the file was kept.
-RecoveryOffer OfferRecovery(Dialogs& dialogs, RecoveryCopy& recovery, Song& song, String& songName);
+// and `songName` (and `loadedFile`, when the copy names the file the song was loaded from), and the copy stays until
+// the song is saved or the program ends cleanly. A copy that cannot be read as a song (damaged, not a regular file, too
+// large) keeps its contents: it is renamed with kDamagedSuffix, so it is neither offered again nor overwritten, and a
+// notice says that the song is lost and where the file was kept.
+RecoveryOffer OfferRecovery(Dialogs& dialogs, RecoveryCopy& recovery, Song& song, String& songName,
+                            LoadedSongFile& loadedFile);

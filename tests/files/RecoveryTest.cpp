@@ -217,6 +217,62 @@ TEST_P(Recovery, NextStartOffersTheCopyBackWithItsNameAsUnsaved) {
     }
 }
 
+// A song loaded from a file outside the songs folder, edited, and lost in a crash comes back with that
+// file: F11 saves to it, never to a song of the same name in the songs folder.
+TEST_P(Recovery, ARestoredSongStillSavesToTheFileItWasLoadedFrom) {
+    fs::create_directories(folder() / "elsewhere");
+    const fs::path plain = folder() / "elsewhere" / "plain.dat";
+    WriteBytes(plain, NewSongBytes());
+    WriteBytes(songs() / "plain.dat", OtherSongBytes());  // an unrelated song of the same name
+    StartTracker();
+    state().editor.songName = u"plain.dat";
+    state().editor.loadedFile = {u"plain.dat", ProgramPath(plain)};
+    Hit(KeyCode::kSpace);
+    RunUpdates(1);
+    input_.TypedChar('q');
+    RunUpdates(kRecoveryIntervalUpdates);
+    ASSERT_EQ(CopiedNote(1, 0), 'q');
+    EXPECT_EQ(ReadBytes(nameFile()), "plain.dat\n" + plain.string());
+
+    app_.reset();  // the crash: no clean end, the copy stays
+    dialogs_.yesNoCancelAnswers = {1};
+    StartTracker();
+    EXPECT_EQ(Note(1, 0), u'q');
+    EXPECT_EQ(state().editor.loadedFile.path, ProgramPath(plain));
+    dialogs_.okCancelAnswers = {true};
+    Hit(KeyCode::F(11));
+    RunUpdates(1);
+    EXPECT_EQ(ReadBytes(plain)[7], 'q');
+    EXPECT_EQ(ReadBytes(songs() / "plain.dat"), OtherSongBytes());
+}
+
+// Links planted under the copy's names are replaced by the copy, never written through; the folder the
+// program makes is the user's alone, and so are the files.
+TEST_P(Recovery, LinksPlantedUnderTheCopysNamesAreNeverWrittenThrough) {
+    StartAndEdit();
+    RunUpdates(kRecoveryIntervalUpdates);
+    ASSERT_EQ(CopiedNote(1, 0), 'q');
+    struct stat info {};
+    ASSERT_EQ(::stat(recoveryFolder().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    ASSERT_EQ(::stat(copyFile().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+    WriteBytes(folder() / "victim.txt", "precious");
+    fs::remove(nameFile());
+    fs::create_symlink(folder() / "victim.txt", nameFile());
+    fs::remove(copyFile());
+    fs::create_symlink(folder() / "other.dat", copyFile());
+    input_.TypedChar('w');
+    RunUpdates(kRecoveryIntervalUpdates);
+    EXPECT_EQ(ReadBytes(folder() / "victim.txt"), "precious");
+    EXPECT_EQ(ReadBytes(folder() / "other.dat"), OtherSongBytes());
+    EXPECT_FALSE(fs::is_symlink(nameFile()));
+    EXPECT_FALSE(fs::is_symlink(copyFile()));
+    EXPECT_EQ(CopiedNote(1, 1), 'w');
+    EXPECT_EQ(ReadBytes(nameFile()), "tune.dat");
+}
+
 TEST_P(Recovery, ACopyWithoutItsNameComesBackUntitled) {
     fs::create_directories(recoveryFolder());
     WriteBytes(copyFile(), OtherSongBytes());
