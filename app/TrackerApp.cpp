@@ -225,6 +225,12 @@ int TrackerApp::Update() {
     return 0;
 }
 
+void TrackerApp::Ending() {
+    Tracker& t = *tracker_;
+    NoteChanges(t.saved, t.song);
+    if (t.saved.unsaved) WriteRecoveryNow(t.recovery, t.song, t.editor.songName, t.editor.loadedFile);
+}
+
 // The window's close button ends the program, after asking about unsaved changes.
 bool TrackerApp::QuitIfAllowed() {
     Tracker& t = *tracker_;

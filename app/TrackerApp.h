@@ -39,6 +39,9 @@ public:
     int Create() override;
     int Update() override;
     int Render() override;  // one frame: begins it, resets the drawing state, draws the screen, ends it
+    // Ended by a signal: an unsaved song is written to the recovery copy at once (the next start offers it),
+    // without waiting for the copy's interval.
+    void Ending() override;
 
     // Draws the screen into the current frame, as Render does between its beginning and end. It only reads
     // the state: the same state draws the same frame.

@@ -26,6 +26,7 @@ void RunTracker(const CommandOptions& options) {
     GlfwHost host;
     auto dialogs = CreateGtkDialogs([&host] { host.FocusWindow(); });
     InstallCrashHandlers();
+    InstallEndingSignalHandlers();
     if (!std::setlocale(LC_CTYPE, "en_US.UTF-8")) std::setlocale(LC_CTYPE, "");
     host.SetPictureScale(options.scale);
     // The window appears at once; the GL driver loads meanwhile, while the sound device opens and the
@@ -57,9 +58,13 @@ int main(int argc, char** argv) {
             std::fputs(VersionText().c_str(), stdout);
             return kExitSuccess;
         case CommandAction::Render: {
-            // No window and no sound card: the mix is made in memory by a loopback device.
+            // No window and no sound card: the mix is made in memory by a loopback device. Ctrl+C or a
+            // SIGTERM stops the render with nothing written, then ends the process as the signal would.
+            InstallEndingSignalHandlers();
             AlMixdownFactory mixdown;
-            return RunRenderCommand(options, mixdown, stdout, stderr, isatty(STDERR_FILENO) != 0);
+            const int status = RunRenderCommand(options, mixdown, stdout, stderr, isatty(STDERR_FILENO) != 0);
+            EndBySignal(EndSignalReceived());
+            return status;
         }
         case CommandAction::RunTracker:
             break;
@@ -74,5 +79,6 @@ int main(int argc, char** argv) {
     StartGlfw();
     RunTracker(options);
     StopGlfw();
+    EndBySignal(EndSignalReceived());
     return 0;
 }

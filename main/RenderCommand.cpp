@@ -9,11 +9,13 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <stop_token>
 
 #include "app/core/Song.h"
 #include "app/export/WavExport.h"
 #include "app/files/SongFile.h"
 #include "platform/Paths.h"
+#include "platform/Runtime.h"
 #include "platform/TextFile.h"
 
 namespace {
@@ -110,11 +112,15 @@ int RunRenderCommand(const CommandOptions& options, MixdownFactory& factory, std
     settings.loops = options.loops;
     settings.fadeSeconds = options.fadeSeconds;
     const WavSampleFormat format = options.floatSamples ? WavSampleFormat::Float32 : WavSampleFormat::Pcm16;
-    RenderProgress progress;
-    if (progressBar) progress = [err](int64_t done, int64_t total) { DrawBar(err, done, total); };
+    // An ending signal (Ctrl+C, SIGTERM, SIGHUP) stops the render at its next progress report.
+    std::stop_source stop;
+    const RenderProgress progress = [&](int64_t done, int64_t total) {
+        if (EndSignalReceived() != 0) stop.request_stop();
+        if (progressBar) DrawBar(err, done, total);
+    };
 
     const ExportReport report =
-        ExportWav(*song, settings, format, factory, DecodeFileName(AbsolutePath(output)), progress);
+        ExportWav(*song, settings, format, factory, DecodeFileName(AbsolutePath(output)), progress, stop.get_token());
     if (progressBar) std::fputs("\n", err);
 
     switch (report.outcome) {
@@ -128,11 +134,14 @@ int RunRenderCommand(const CommandOptions& options, MixdownFactory& factory, std
             PrintError(err, Quoted(options.songPath) + " would render to more sound than a WAV file holds (4 GiB)");
             return kExitFailure;
         case ExportOutcome::WaveMissing:
-            PrintError(err, "cannot render: the wave file " + Quoted(EncodeUtf8(ResolveDataPath(report.missingWave))) +
+            PrintError(err, "cannot render: the wave file " +
+                                Quoted(EncodeUtf8(ToNativePath(ResolveDataPath(report.missingWave)))) +
                                 " is missing or damaged");
             return kExitFailure;
-        case ExportOutcome::WriteFailed:
         case ExportOutcome::Stopped:
+            PrintError(err, "interrupted: nothing written to " + Quoted(output));
+            return kExitFailure;
+        case ExportOutcome::WriteFailed:
             PrintError(err, "cannot write " + Quoted(output));
             return kExitFailure;
     }

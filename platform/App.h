@@ -8,6 +8,9 @@ public:
     virtual int Create() = 0;  // once, when the window and the devices are ready
     virtual int Update() = 0;  // at the update rate; the host clears the input state after each
     virtual int Render() = 0;  // once per frame
+    // The program is being ended without the close button's question (SIGTERM, SIGHUP, SIGINT): the last
+    // call before the host stops, to keep what must outlive it.
+    virtual void Ending() {}
 };
 
 // What the application asks of the host it runs in.

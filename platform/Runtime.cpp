@@ -47,6 +47,20 @@ bool ReadDebugLine(char (&line)[256]) {
 
 void CrashHandler(int signalNumber) { RaiseRuntimeError(SignalMessage(signalNumber)); }
 
+// Written by the handler, read by the loop: the only state here, and only a signal number.
+volatile std::sig_atomic_t endSignal = 0;
+
+void NoteEndSignal(int signalNumber) {
+    if (endSignal == 0) endSignal = signalNumber;
+}
+
+void IgnoreFileSizeSignal() {
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGXFSZ, &ignore, nullptr);
+}
+
 }  // namespace
 
 void PrintLine(std::u16string_view text) { PrintLine(std::string_view(EncodeUtf8(text))); }
@@ -127,10 +141,27 @@ void InstallCrashHandlers() {
     for (int signalNumber : {SIGSEGV, SIGILL, SIGFPE}) ::sigaction(signalNumber, &action, nullptr);
     // A write past the file-size limit (ulimit -f) would end the program with SIGXFSZ, losing the song in
     // memory; ignored, it fails with EFBIG and the save reports its failure.
-    struct sigaction ignore = {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    ::sigaction(SIGXFSZ, &ignore, nullptr);
+    IgnoreFileSizeSignal();
+}
+
+// Without SA_RESTART a wait in the loop (a sleep, a poll for events) returns at the signal, so the loop
+// sees it within a pass.
+void InstallEndingSignalHandlers() {
+    struct sigaction action = {};
+    action.sa_handler = NoteEndSignal;
+    sigemptyset(&action.sa_mask);
+    for (int signalNumber : {SIGTERM, SIGHUP, SIGINT}) ::sigaction(signalNumber, &action, nullptr);
+    IgnoreFileSizeSignal();
+}
+
+int EndSignalReceived() { return endSignal; }
+
+void EndBySignal(int signalNumber) {
+    if (signalNumber == 0) return;
+    std::fflush(nullptr);
+    std::signal(signalNumber, SIG_DFL);
+    std::raise(signalNumber);
+    ExitProcess(128 + signalNumber);  // only if the signal was blocked
 }
 
 std::string GlfwErrorLine(int code, const char* description) {

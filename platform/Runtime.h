@@ -29,5 +29,15 @@ const char* SignalMessage(int signalNumber);
 // write past the file-size limit fails (EFBIG) instead of ending the program.
 void InstallCrashHandlers();
 
+// SIGTERM, SIGHUP (the session ends) and SIGINT (Ctrl+C) are only noted by their handler; the program's
+// loop looks at EndSignalReceived, keeps what must be kept (the recovery copy; no temporary file is left),
+// and then ends with EndBySignal. Also ignores SIGXFSZ, as InstallCrashHandlers does.
+void InstallEndingSignalHandlers();
+// The ending signal received so far, or 0.
+int EndSignalReceived();
+// Ends the process as the signal would have without a handler (its default action), so the parent sees the
+// conventional status; for 0 returns at once.
+void EndBySignal(int signalNumber);
+
 // Formats the GLFW error line "GLFW Error: err=<code>, msg=<text>" (without the newline).
 std::string GlfwErrorLine(int code, const char* description);

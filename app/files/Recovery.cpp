@@ -121,6 +121,12 @@ void RecoveryStep(RecoveryCopy& recovery, const Song& song, const String& songNa
     }
     if (++recovery.updatesSinceWrite < kRecoveryIntervalUpdates) return;
     recovery.updatesSinceWrite = 0;
+    WriteRecoveryNow(recovery, song, songName, loadedFile);
+}
+
+void WriteRecoveryNow(RecoveryCopy& recovery, const Song& song, const String& songName,
+                      const LoadedSongFile& loadedFile) {
+    if (recovery.folder.empty()) return;
     // The comparison runs once an interval, not every Update.
     const String loadedPath = LoadedPathOf(songName, loadedFile);
     if (recovery.onDisk && recovery.writtenName == songName && recovery.writtenPath == loadedPath &&

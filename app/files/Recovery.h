@@ -40,6 +40,11 @@ String DefaultRecoveryFolder();
 void RecoveryStep(RecoveryCopy& recovery, const Song& song, const String& songName, const LoadedSongFile& loadedFile,
                   bool unsaved);
 
+// Writes the copy at once unless it already holds exactly this song, name and file: when the program is
+// ended by a signal while the song is unsaved.
+void WriteRecoveryNow(RecoveryCopy& recovery, const Song& song, const String& songName,
+                      const LoadedSongFile& loadedFile);
+
 // Removes the copy, on a clean exit.
 void RemoveRecoveryCopy(RecoveryCopy& recovery);
 

@@ -353,6 +353,7 @@ void GlfwHost::RunMainLoop(App& app) {
     input_.Reset();
     app_ = &app;
     Guarded([&app] { app.Create(); });
-    while (!glfwWindowShouldClose(window_)) scheduler_.RunPass(*this);
+    while (!glfwWindowShouldClose(window_) && EndSignalReceived() == 0) scheduler_.RunPass(*this);
+    if (EndSignalReceived() != 0) Guarded([&app] { app.Ending(); });
     app_ = nullptr;
 }

@@ -2,6 +2,7 @@
 // table of arguments, a song named on the command line shown in the grid, F3 in the running window, and the
 // rendered demo song against a live capture of the same song through OpenAL's wave output.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,12 +51,17 @@ struct ProgramRun {
     std::string err;
 };
 
-// Runs the program in `folder` with the arguments, without a display and with no sound device at all.
-ProgramRun RunHeadless(const fs::path& folder, const std::vector<std::string>& arguments) {
+// Runs the program in `folder` with the arguments, without a display and with no sound device at all; a
+// nonzero `fileSizeLimit` is the files' size limit in bytes (ulimit -f).
+ProgramRun RunHeadless(const fs::path& folder, const std::vector<std::string>& arguments, rlim_t fileSizeLimit = 0) {
     const std::string outPath = (folder / "out.txt").string(), errPath = (folder / "err.txt").string();
     const pid_t pid = fork();
     if (pid == 0) {
         if (chdir(folder.c_str()) != 0) _exit(120);
+        if (fileSizeLimit != 0) {
+            const struct rlimit limit = {fileSizeLimit, fileSizeLimit};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(122);
+        }
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
         setenv("ALSOFT_DRIVERS", "none", 1);
@@ -132,6 +138,11 @@ TEST(ExportCommandLine, ArgumentsGiveTheirExitStatusMessageAndFile) {
         {{"--render", "data"}, 1, "vonq-tracker: cannot open 'data': Is a directory\n", "", ""},
         {{"--render", "song.dat", "-o", "nowhere/x.wav"}, 1, "vonq-tracker: cannot write 'nowhere/x.wav'\n", "", ""},
         {{"--render", "song.dat", "-o", "data"}, 1, "vonq-tracker: cannot write 'data'\n", "", ""},
+        {{"--render", "song.dat", "-o", "song.dat"},
+         1,
+         "vonq-tracker: refusing to write the WAV over the song itself: 'song.dat'\n",
+         "",
+         ""},
         {{"--render", "song.dat", "--loops", "0"},
          2,
          "vonq-tracker: invalid value '0' for --loops (a whole number from 1 to 1000) (see vonq-tracker --help)\n",
@@ -174,6 +185,33 @@ TEST(ExportCommandLine, ArgumentsGiveTheirExitStatusMessageAndFile) {
         EXPECT_EQ(added, c.written.empty() ? std::set<std::string>{} : std::set<std::string>{c.written});
         if (!c.written.empty()) fs::remove(folder / c.written);
     }
+}
+
+// Past the file-size limit the write fails instead of the process being killed by SIGXFSZ, and nothing is
+// left behind, the temporary file included; without its waves the program renders nothing and names the
+// first wave missing.
+TEST(ExportCommandLine, AFileSizeLimitOrMissingWavesFailWithOneLineAndNoFileLeft) {
+    TrackerProcess tracker;
+    const fs::path folder = tracker.runFolder();
+    { std::ofstream(folder / "song.dat", std::ios::binary) << NewSongBytes(); }
+    const std::set<std::string> before = FilesIn(folder);
+    ProgramRun run = RunHeadless(folder, {"--render", "song.dat", "-o", "out.wav"}, 64 * 1024);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.err, "vonq-tracker: cannot write 'out.wav'\n");
+    std::set<std::string> after = FilesIn(folder);
+    after.erase("out.txt");
+    after.erase("err.txt");
+    EXPECT_EQ(after, before) << "no WAV and no temporary file";
+
+    const fs::path bare = folder / "bare";
+    fs::create_directory(bare);
+    fs::copy_file(folder / "vonq-tracker", bare / "vonq-tracker");
+    fs::copy_file(folder / "song.dat", bare / "song.dat");
+    run = RunHeadless(bare, {"--render", "song.dat"});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.err, "vonq-tracker: cannot render: the wave file '" + (bare / "data" / "ramp_64.wav").string() +
+                           "' is missing or damaged\n");
+    EXPECT_FALSE(fs::exists(bare / "song.wav"));
 }
 
 TEST(ExportCommandLine, TheRenderedFileHoldsTheSongAndTheSummaryTellsItsLevels) {

@@ -2,6 +2,7 @@
 // comes back at the next start, and a damaged copy is reported lost and kept. Both starts share one
 // XDG_DATA_HOME of the test's own.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 
 #include <chrono>
@@ -114,6 +115,33 @@ TEST(RecoveryE2e, AnEditSurvivesSigkillAndComesBackAtTheNextStart) {
     ASSERT_TRUE(AnswerDialog(kUnsavedTitle, {"key alt+n"}));
     EXPECT_EQ(tracker.waitForExit(), 0);
     EXPECT_FALSE(fs::exists(copy)) << "a clean exit removes the copy";
+}
+
+// SIGTERM (a shutdown), SIGHUP (the session ends) and SIGINT (Ctrl+C) write the copy at once, long before its
+// 10-second interval, and the program then ends as the signal ends a process.
+TEST(RecoveryE2e, AnEndingSignalWritesTheCopyAtOnce) {
+    for (int signalNumber : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(signalNumber);
+        DataHome home;
+        ASSERT_FALSE(home.path().empty());
+        const fs::path copy = home.recoveryFolder() / "recovery.dat";
+        TrackerProcess tracker;
+        tracker.start(home.environment());
+        ASSERT_NE(tracker.waitForWindow(), 0u) << tracker.standardOutput();
+        screen_check::WaitForScreen(tracker, screen_check::BackgroundShown);
+        ASSERT_TRUE(tracker.key("space Down"));
+        Pause(0.3);
+        ASSERT_TRUE(tracker.type("q"));  // row 1 of channel 1
+        ASSERT_TRUE(ScreenShows(tracker, "-381", 55, 24, screen_check::kText)) << "the edit is made";
+        Pause(2);
+        EXPECT_FALSE(fs::exists(copy)) << "the interval has not passed";
+        ASSERT_TRUE(tracker.signal(signalNumber));
+        EXPECT_EQ(tracker.waitForExit(), 128 + signalNumber);
+        const std::string bytes = ReadFile(copy);
+        ASSERT_GT(bytes.size(), 8u);
+        EXPECT_EQ(bytes[8], 'q');
+        EXPECT_EQ(ReadFile(home.recoveryFolder() / "recovery.name"), "");
+    }
 }
 
 TEST(RecoveryE2e, ADamagedCopyIsReportedLostAndKept) {

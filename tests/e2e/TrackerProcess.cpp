@@ -177,6 +177,8 @@ bool TrackerProcess::running() {
     return true;
 }
 
+bool TrackerProcess::signal(int signalNumber) { return pid_ > 0 && !exited_ && ::kill(pid_, signalNumber) == 0; }
+
 std::optional<int> TrackerProcess::waitForExit(double timeoutSeconds) {
     double deadline = MonotonicSeconds() + timeoutSeconds;
     while (running()) {

@@ -42,7 +42,8 @@ public:
     void requestClose();
 
     // Exit status once the process ended, or nullopt if it still runs after the timeout.
-    std::optional<int> waitForExit(double timeoutSeconds = 10);
+    std::optional<int> waitForExit(double timeoutSeconds = 10);  // a signal's end reads as 128 + its number
+    bool signal(int signalNumber);                               // sends the signal to the program (kill(2))
     bool running();
 
     std::string standardOutput() const;

@@ -241,8 +241,8 @@ TEST_P(RenderCommand, FailuresPrintOneLineNamingTheFileAndWriteNothing) {
     // A render that would miss a wave (no data folder, a damaged file) would be silent where the song has sound.
     factory.samplesMissing = true;
     EXPECT_EQ(Run({"--render", Path("song.dat")}), 1);
-    EXPECT_EQ(err, "vonq-tracker: cannot render: the wave file '" + EncodeUtf8(ResolveDataPath(u"ramp_64.wav")) +
-                       "' is missing or damaged\n");
+    EXPECT_EQ(err, "vonq-tracker: cannot render: the wave file '" +
+                       EncodeUtf8(ToNativePath(ResolveDataPath(u"ramp_64.wav"))) + "' is missing or damaged\n");
     factory.samplesMissing = false;
 
     factory.refuse = true;

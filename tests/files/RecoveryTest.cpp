@@ -217,6 +217,20 @@ TEST_P(Recovery, NextStartOffersTheCopyBackWithItsNameAsUnsaved) {
     }
 }
 
+// Ended by a signal, the program writes the copy at once, without waiting for the interval; with nothing
+// unsaved it writes none.
+TEST_P(Recovery, EndingWritesTheCopyAtOnce) {
+    StartTracker();
+    app_->Ending();
+    EXPECT_FALSE(fs::exists(copyFile()));
+    StartAndEdit();
+    RunUpdates(3);
+    EXPECT_FALSE(fs::exists(copyFile()));
+    app_->Ending();
+    EXPECT_EQ(CopiedNote(1, 0), 'q');
+    EXPECT_EQ(ReadBytes(nameFile()), "tune.dat");
+}
+
 // A song loaded from a file outside the songs folder, edited, and lost in a crash comes back with that
 // file: F11 saves to it, never to a song of the same name in the songs folder.
 TEST_P(Recovery, ARestoredSongStillSavesToTheFileItWasLoadedFrom) {
