@@ -30,6 +30,6 @@ struct Tracker {
     ScreenMemory screenMemory;
 };
 
-// A tracker at its start values: the empty song, saved, an empty undo history, Standby. Heap-allocated: the
-// undo history alone holds 32 copies of the track columns (8 MiB).
+// A tracker at its start values: the empty song, saved, an empty undo history, Standby. Heap-allocated: it
+// holds several copies of the song (the saved one, the undo history's, the recovery copy's), 260 KiB each.
 std::unique_ptr<Tracker> MakeTracker();

@@ -6,6 +6,7 @@ tracker_layer(NAME tracker_platform
   SOURCES
     platform/Audio.cpp
     platform/DialogText.cpp
+    platform/FileLock.cpp
     platform/FileReplace.cpp
     platform/FileStream.cpp
     platform/FrameLoop.cpp

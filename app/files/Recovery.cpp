@@ -38,8 +38,26 @@ bool Exists(const String& path) {
     return fs::exists(fs::symlink_status(NativePath(path), error));
 }
 
-String SongPath(const RecoveryCopy& recovery) { return recovery.folder + kRecoverySongFile; }
-String NamePath(const RecoveryCopy& recovery) { return recovery.folder + kRecoveryNameFile; }
+String StemOf(int n) { return n == 1 ? String(kRecoveryStem) : kRecoveryStem + WidenLatin1("-" + std::to_string(n)); }
+String LockPath(const String& folder, const String& stem) { return folder + stem + u".lock"; }
+String SongPath(const RecoveryCopy& recovery) { return RecoverySongPath(recovery.folder, recovery.stem); }
+String NamePath(const RecoveryCopy& recovery) { return RecoveryNamePath(recovery.folder, recovery.stem); }
+
+// The first copy no other program holds and no copy left for a later start occupies becomes this program's:
+// its lock is taken and kept.
+bool ChooseOwnCopy(RecoveryCopy& recovery) {
+    if (recovery.lock) return true;
+    for (int n = 1; n <= kMaxRecoveryCopies; ++n) {
+        const String stem = StemOf(n);
+        std::unique_ptr<FileLock> lock = FileLock::TryLock(LockPath(recovery.folder, stem));
+        if (!lock) continue;
+        if (Exists(RecoverySongPath(recovery.folder, stem))) continue;  // another song's copy, to be offered
+        recovery.stem = stem;
+        recovery.lock = std::move(lock);
+        return true;
+    }
+    return false;
+}
 
 // The folder for the copies, readable by this user only (the parents as the system makes them). An existing
 // folder is left as it is.
@@ -57,7 +75,7 @@ bool MakeRecoveryFolder(const String& folder) {
 // are written as new private files renamed into place: a link planted under their names is replaced, never
 // written through.
 bool WriteCopy(RecoveryCopy& recovery, const Song& song, const String& songName, const String& loadedPath) {
-    if (!MakeRecoveryFolder(recovery.folder)) return false;
+    if (!MakeRecoveryFolder(recovery.folder) || !ChooseOwnCopy(recovery)) return false;
     const String nameText = loadedPath.empty() ? songName : songName + u"\n" + loadedPath;
     if (!ReplacePrivateFile(NamePath(recovery), EncodeUtf8(nameText))) return false;
     if (!ReplacePrivateFile(SongPath(recovery), EncodeUtf8(ComposeSongText(song)))) return false;
@@ -100,6 +118,9 @@ void OfferLost(Dialogs& dialogs, const String& songName, const String& keptPath)
 
 }  // namespace
 
+String RecoverySongPath(const String& folder, const String& stem) { return folder + stem + u".dat"; }
+String RecoveryNamePath(const String& folder, const String& stem) { return folder + stem + u".name"; }
+
 String DefaultRecoveryFolder() {
     String base = Environment("XDG_DATA_HOME");
     if (!IsAbsolute(base)) {
@@ -141,36 +162,67 @@ void RemoveRecoveryCopy(RecoveryCopy& recovery) {
     RemoveFile(SongPath(recovery));
     RemoveFile(NamePath(recovery));
     recovery.onDisk = false;
+    if (recovery.lock) recovery.lock->RemoveFile();
+    recovery.lock.reset();
+    recovery.stem.clear();
 }
 
-RecoveryOffer OfferRecovery(Dialogs& dialogs, RecoveryCopy& recovery, Song& song, String& songName,
-                            LoadedSongFile& loadedFile) {
-    if (recovery.folder.empty() || !Exists(SongPath(recovery))) return RecoveryOffer::NoCopy;
+namespace {
+
+// Offers the copy with this stem, whose lock this program holds; a restored copy becomes this program's.
+RecoveryOffer OfferCopy(Dialogs& dialogs, RecoveryCopy& recovery, std::unique_ptr<FileLock> lock, const String& stem,
+                        Song& song, String& songName, LoadedSongFile& loadedFile) {
+    const String songPath = RecoverySongPath(recovery.folder, stem);
+    const String namePath = RecoveryNamePath(recovery.folder, stem);
     // The loader refuses anything but a regular file of a song's size, without blocking on it. A copy from
     // before the path was kept has the name alone.
-    const String nameText = LoadTextFile(NamePath(recovery));
+    const String nameText = LoadTextFile(namePath);
     const size_t lineEnd = nameText.find(u'\n');
     const String name = nameText.substr(0, lineEnd);
     const String loadedPath = lineEnd == String::npos ? String() : nameText.substr(lineEnd + 1);
-    const String text = LoadTextFile(SongPath(recovery));
+    const String text = LoadTextFile(songPath);
     auto recovered = std::make_unique<Song>(song);
     if (text.empty() || !ReadSongText(text, *recovered)) {
-        OfferLost(dialogs, name, KeepDamagedCopy(recovery));
+        RecoveryCopy damaged;
+        damaged.folder = recovery.folder;
+        damaged.stem = stem;
+        OfferLost(dialogs, name, KeepDamagedCopy(damaged));
+        lock->RemoveFile();
         return RecoveryOffer::Lost;
     }
     const String question = u"Restore the unsaved song " + ShownSongName(name) + u"?";
     if (dialogs.AskYesNoCancel(kRecoveryTitle, question, false) == 0) {
-        recovery.onDisk = true;
-        RemoveRecoveryCopy(recovery);
+        RemoveFile(songPath);
+        RemoveFile(namePath);
+        lock->RemoveFile();
         return RecoveryOffer::Discarded;
     }
     song = *recovered;
     songName = name;
     if (!loadedPath.empty()) loadedFile = {name, loadedPath};
+    recovery.stem = stem;
+    recovery.lock = std::move(lock);
     recovery.written = song;
     recovery.writtenName = name;
     recovery.writtenPath = loadedPath;
     recovery.onDisk = true;
     recovery.updatesSinceWrite = 0;
     return RecoveryOffer::Restored;
+}
+
+}  // namespace
+
+RecoveryOffer OfferRecovery(Dialogs& dialogs, RecoveryCopy& recovery, Song& song, String& songName,
+                            LoadedSongFile& loadedFile) {
+    RecoveryOffer result = RecoveryOffer::NoCopy;
+    if (recovery.folder.empty()) return result;
+    for (int n = 1; n <= kMaxRecoveryCopies && result != RecoveryOffer::Restored; ++n) {
+        const String stem = StemOf(n);
+        if (!Exists(RecoverySongPath(recovery.folder, stem))) continue;
+        // A copy whose lock is held belongs to a program still running.
+        std::unique_ptr<FileLock> lock = FileLock::TryLock(LockPath(recovery.folder, stem));
+        if (!lock) continue;
+        result = OfferCopy(dialogs, recovery, std::move(lock), stem, song, songName, loadedFile);
+    }
+    return result;
 }

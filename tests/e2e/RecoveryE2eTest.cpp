@@ -144,6 +144,59 @@ TEST(RecoveryE2e, AnEndingSignalWritesTheCopyAtOnce) {
     }
 }
 
+// Two programs over one data folder: the second is not offered the first one's live copy and keeps a copy of
+// its own; killed together, both songs come back, one start after the other.
+TEST(RecoveryE2e, TwoProgramsKeepACopyEachAndBothSongsComeBack) {
+    DataHome home;
+    ASSERT_FALSE(home.path().empty());
+    const fs::path copyA = home.recoveryFolder() / "recovery.dat";
+    const fs::path copyB = home.recoveryFolder() / "recovery-2.dat";
+    {
+        TrackerProcess a;
+        a.start(home.environment());
+        ASSERT_NE(a.waitForWindow(), 0u) << a.standardOutput();
+        screen_check::WaitForScreen(a, screen_check::BackgroundShown);
+        ASSERT_TRUE(a.key("space Down"));
+        Pause(0.3);
+        ASSERT_TRUE(a.type("q"));  // row 1
+        ASSERT_TRUE(a.key("space"));
+        ASSERT_TRUE(WaitForFile(copyA, 20));
+
+        TrackerProcess b;
+        b.start(home.environment());
+        ASSERT_NE(b.waitForWindow(), 0u) << b.standardOutput();
+        screen_check::WaitForScreen(b, screen_check::BackgroundShown);
+        EXPECT_NE(std::system("xdotool search --onlyvisible --name '^Recovery$' >/dev/null 2>&1"), 0)
+            << "the live program's copy is offered";
+        ASSERT_TRUE(b.key("space Down Down"));
+        Pause(0.3);
+        ASSERT_TRUE(b.type("w"));  // row 2
+        ASSERT_TRUE(b.key("space"));
+        ASSERT_TRUE(WaitForFile(copyB, 20));
+        EXPECT_EQ(ReadFile(copyA)[8], 'q') << "A's copy is A's";
+        ASSERT_TRUE(a.running());
+        ASSERT_TRUE(b.running());
+    }  // both end with SIGKILL
+
+    {
+        TrackerProcess c;
+        c.start(home.environment());
+        ASSERT_TRUE(AnswerDialog(kRecoveryTitle, {"key alt+y"}));
+        ASSERT_NE(c.waitForWindow(), 0u) << c.standardOutput();
+        EXPECT_TRUE(ScreenShows(c, "-381", 55, 24, screen_check::kText)) << "A's song";
+        c.requestClose();
+        ASSERT_TRUE(AnswerDialog(kUnsavedTitle, {"key alt+n"}));
+        EXPECT_EQ(c.waitForExit(), 0);
+    }
+    EXPECT_FALSE(fs::exists(copyA));
+    ASSERT_TRUE(fs::exists(copyB));
+    TrackerProcess d;
+    d.start(home.environment());
+    ASSERT_TRUE(AnswerDialog(kRecoveryTitle, {"key alt+y"}));
+    ASSERT_NE(d.waitForWindow(), 0u) << d.standardOutput();
+    EXPECT_TRUE(ScreenShows(d, "-381", 55, 36, screen_check::kText)) << "B's song";
+}
+
 TEST(RecoveryE2e, ADamagedCopyIsReportedLostAndKept) {
     DataHome home;
     ASSERT_FALSE(home.path().empty());

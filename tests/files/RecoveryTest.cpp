@@ -217,6 +217,55 @@ TEST_P(Recovery, NextStartOffersTheCopyBackWithItsNameAsUnsaved) {
     }
 }
 
+// Programs running side by side each keep a copy of their own, and never offer, delete or overwrite one
+// whose program still runs; when both crash, each song comes back, one start after the other.
+TEST_P(Recovery, ProgramsSideBySideKeepACopyEachAndBothComeBack) {
+    StartAndEdit();  // program A: "q" on row 0
+    RunUpdates(kRecoveryIntervalUpdates);
+    ASSERT_EQ(CopiedNote(1, 0), 'q');
+
+    // Program B, started beside A over the same folder: A's copy is not offered; B's edit gets a copy of its
+    // own, and A's stays as A wrote it.
+    ScriptedDialogs dialogsB;
+    NoHost hostB;
+    InputState inputB;
+    auto programB = std::make_unique<TrackerApp>(Devices{graphics_, audio_, inputB, dialogsB, hostB},
+                                                 ProgramPath(recoveryFolder()) + u"/");
+    programB->Create();
+    EXPECT_TRUE(dialogsB.asked.empty()) << "a live program's copy is never offered";
+    inputB.KeyPress(KeyCode::kSpace);
+    inputB.KeyRelease(KeyCode::kSpace);
+    programB->Update();
+    inputB.EndUpdate();
+    inputB.TypedChar('w');
+    for (int i = 0; i <= kRecoveryIntervalUpdates; ++i) {
+        programB->Update();
+        inputB.EndUpdate();
+    }
+    const fs::path copyB = recoveryFolder() / "recovery-2.dat";
+    ASSERT_TRUE(fs::exists(copyB));
+    EXPECT_EQ(ReadBytes(copyB)[7], 'w');
+    EXPECT_EQ(CopiedNote(1, 0), 'q');
+
+    // Both crash. The next start offers A's song; restored, B's copy stays for the start after.
+    programB.reset();
+    app_.reset();
+    dialogs_ = ScriptedDialogs();
+    dialogs_.yesNoCancelAnswers = {1};
+    StartTracker();
+    ASSERT_EQ(dialogs_.asked.size(), 1u);
+    EXPECT_EQ(Note(1, 0), u'q');
+    EXPECT_TRUE(fs::exists(copyB));
+    app_.reset();
+    dialogs_ = ScriptedDialogs();
+    dialogs_.yesNoCancelAnswers = {0, 1};  // No to A's song (discarded), Yes to B's
+    StartTracker();
+    ASSERT_EQ(dialogs_.asked.size(), 2u);
+    EXPECT_EQ(Note(1, 0), u'w');
+    EXPECT_FALSE(fs::exists(copyFile()));
+    EXPECT_TRUE(fs::exists(copyB)) << "kept until the song is saved";
+}
+
 // Ended by a signal, the program writes the copy at once, without waiting for the interval; with nothing
 // unsaved it writes none.
 TEST_P(Recovery, EndingWritesTheCopyAtOnce) {
