@@ -192,12 +192,17 @@ void TrackerApp::LoadStartSong() {
 void TrackerApp::StartWavExport() {
     Tracker& t = *tracker_;
     if (!KeyHit(devices_.input, KeyCode::F(3)) || wavExport_) return;
-    const std::optional<String> target = WavExportTarget(t.editor.songName);
+    const std::optional<String> target = WavExportTarget(t.editor.songName, t.editor.loadedFile);
     if (!target) {
         t.transport.statusText = kStatusWavExportFailed;
         return;
     }
     if (!devices_.dialogs.AskOkCancel(kFileOperationTitle, FileOperationText(*target), false)) return;
+    // Looked at again, as a save does: a folder swapped for a link while the box was open leads nowhere.
+    if (WavExportTarget(t.editor.songName, t.editor.loadedFile) != target) {
+        t.transport.statusText = kStatusWavExportFailed;
+        return;
+    }
     if (!devices_.mixdown) {
         t.transport.statusText = kStatusWavExportFailed;
         return;

@@ -56,12 +56,17 @@ ExportReport ExportWav(const Song& song, const RenderSettings& settings, WavSamp
     return report;
 }
 
-std::optional<String> WavExportTarget(const String& songName) {
-    String stem = songName.empty() ? String(u"untitled") : songName;
+std::optional<String> WavExportTarget(const String& songName, const LoadedSongFile& loadedFile) {
+    // Where F11 would save the song, under the same rules: the file it was loaded from, or its name in the
+    // songs folder, never outside it through a link.
+    const std::optional<String> songFile =
+        SongSaveTarget(songName.empty() ? String(u"untitled") : songName, loadedFile);
+    if (!songFile) return std::nullopt;
+    String stem = *songFile;
     if (HasDatExtension(stem)) stem.resize(stem.size() - 4);
     // "x/.dat" leaves a folder name: it names no file.
     if (stem.empty() || stem.ends_with(u'/')) return std::nullopt;
-    return SongFilePathOf(ToNativePath(kSongFolder), stem + u".wav");
+    return stem + u".wav";
 }
 
 WavExportJob::WavExportJob(const Song& song, const String& path, MixdownFactory& factory) {

@@ -8,6 +8,7 @@
 #include <stop_token>
 #include <thread>
 
+#include "app/core/EditorState.h"
 #include "app/core/Song.h"
 #include "app/export/SongRender.h"
 #include "app/export/WavFile.h"
@@ -41,9 +42,11 @@ ExportReport ExportWav(const Song& song, const RenderSettings& settings, WavSamp
                        MixdownFactory& factory, const String& path, const RenderProgress& progress = nullptr,
                        std::stop_token stop = {});
 
-// The file F3 writes for a song name: "<name without .dat (any case)>.wav" in the songs folder ("untitled.wav" for an
-// empty name), as a file-system path. None for a name that could leave the songs folder (see SongFilePathOf).
-std::optional<String> WavExportTarget(const String& songName);
+// The file F3 writes: beside the file F11 would save the song to (the file it was loaded from, or its name in
+// the songs folder; "untitled" for an empty name), named as that file without ".dat" (any case) plus ".wav",
+// as a file-system path. None where F11 would refuse to save (a name that leaves the songs folder, also
+// through a link) or for a name that is only a folder.
+std::optional<String> WavExportTarget(const String& songName, const LoadedSongFile& loadedFile);
 
 // One export on a thread of its own, with the default settings, from a copy of the song taken at the start.
 // Destroying the job stops the render and waits for the thread; nothing is written then.

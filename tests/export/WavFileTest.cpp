@@ -14,6 +14,8 @@
 #include "tests/export/FakeMixdown.h"
 #include "tests/platform/FileTestSupport.h"
 
+namespace fs = std::filesystem;
+
 namespace {
 
 uint32_t U32(const std::string& bytes, size_t at) {
@@ -187,13 +189,28 @@ TEST_P(WavExportTargetTest, TheSongNameWithoutDatNamesTheFileInTheSongsFolder) {
         {u".dat", ""},
     };
     for (const Case& c : cases) {
-        const std::optional<String> target = WavExportTarget(c.name);
+        const std::optional<String> target = WavExportTarget(c.name, {});
         if (*c.file == 0) {
             EXPECT_FALSE(target) << EncodeUtf8(c.name);
         } else {
             EXPECT_EQ(target, ProgramPath(songs + c.file)) << EncodeUtf8(c.name);
         }
     }
+}
+// The WAV lands beside the file the song was loaded from, and never outside the songs folder through a link
+// that F11 would refuse.
+TEST_P(WavExportTargetTest, BesideTheLoadedFileAndNeverThroughALinkOutOfTheSongsFolder) {
+    const fs::path songs = folder() / "data" / "songs";
+    fs::create_directories(songs / "sub");
+    fs::create_directories(folder() / "elsewhere");
+    fs::create_directory_symlink(folder() / "elsewhere", songs / "out");
+    const String loadedPath = ProgramPath(folder() / "elsewhere" / "plain.dat");
+    EXPECT_EQ(WavExportTarget(u"plain.dat", {u"plain.dat", loadedPath}),
+              ProgramPath(folder() / "elsewhere" / "plain.wav"));
+    EXPECT_EQ(WavExportTarget(u"renamed.dat", {u"plain.dat", loadedPath}), ProgramPath(songs / "renamed.wav"));
+    EXPECT_EQ(WavExportTarget(u"sub/x.dat", {u"sub/x.dat", ProgramPath(songs / "sub" / "x.dat")}),
+              ProgramPath(songs / "sub" / "x.wav"));
+    EXPECT_FALSE(WavExportTarget(u"out/x.dat", {})) << "F11 refuses this name: so does F3";
 }
 INSTANTIATE_TEST_SUITE_P(Locales, WavExportTargetTest, ::testing::Values("C"));
 
