@@ -146,9 +146,10 @@ std::unique_ptr<Tracker> MakeTracker() {
     return tracker;
 }
 
-TrackerApp::TrackerApp(const Devices& devices, const String& recoveryFolder)
+TrackerApp::TrackerApp(const Devices& devices, const std::optional<String>& recoveryFolder)
     : devices_(devices), painter_(&devices.graphics), tracker_(MakeTracker()) {
-    tracker_->recovery.folder = recoveryFolder;
+    recoveryWanted_ = recoveryFolder.has_value();
+    tracker_->recovery.folder = recoveryFolder.value_or(String());
 }
 
 int TrackerApp::Create() {
@@ -170,7 +171,15 @@ int TrackerApp::Create() {
         StartUndoHistory(t.undo, t.song);
     }
     LoadStartSong();
+    if (recoveryWanted_ && !RecoveryCanWrite(t.recovery)) ShowRecoveryOff();
     return 0;
+}
+
+// Said once: the status line at start, or after the first write of the copy that failed.
+void TrackerApp::ShowRecoveryOff() {
+    if (recoveryOffShown_) return;
+    recoveryOffShown_ = true;
+    tracker_->transport.statusText = kStatusRecoveryOff;
 }
 
 // The song named on the command line comes in as a song picked with F12: over a restored, unsaved song the
@@ -226,6 +235,7 @@ int TrackerApp::Update() {
     PlayAndEdit();
     NoteChanges(t.saved, t.song);
     RecoveryStep(t.recovery, t.song, t.editor.songName, t.editor.loadedFile, t.saved.unsaved);
+    if (t.recovery.writeFailed) ShowRecoveryOff();
     StepMeters();
     return 0;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "app/Tracker.h"
 #include "app/export/WavExport.h"
@@ -29,8 +30,9 @@ struct Devices {
 class TrackerApp : public App {
 public:
     // `recoveryFolder` holds the copy of an unsaved song (see Recovery.h; the program passes
-    // DefaultRecoveryFolder()); "" keeps no copy and offers none.
-    explicit TrackerApp(const Devices& devices, const String& recoveryFolder = String());
+    // DefaultRecoveryFolder()). None keeps no copy and offers none (tests); "" (no home folder known) or a
+    // folder that cannot be written keeps none either, and the status line says "Recovery Off!" at start.
+    explicit TrackerApp(const Devices& devices, const std::optional<String>& recoveryFolder = std::nullopt);
 
     // The song file Create loads after its start, as F12 would load it (asking first when a restored song is
     // unsaved); a relative path is relative to the working directory. "" loads none.
@@ -57,7 +59,8 @@ private:
     void PlayAndEdit();
     bool QuitIfAllowed();  // true when the host was asked to end the program
     void AskBeforeLoad();
-    void NewSong();  // Ctrl+N
+    void NewSong();          // Ctrl+N
+    void ShowRecoveryOff();  // "Recovery Off!" once
     void LoadStartSong();
     ScreenView View() const;  // what the screen shows of the tracker
     void StartWavExport();    // F3: asks, then renders the song on a thread of its own
@@ -69,4 +72,6 @@ private:
     const InputState noInput_{};  // no key, no click: spinners run over it only clamp their values
     String startSong_;
     std::unique_ptr<WavExportJob> wavExport_;  // the running or finished export; its end joins the thread
+    bool recoveryWanted_ = false;              // a recovery folder was given, even an empty (unknown) one
+    bool recoveryOffShown_ = false;
 };

@@ -2,6 +2,7 @@
 #include "app/files/Recovery.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -154,7 +155,18 @@ void WriteRecoveryNow(RecoveryCopy& recovery, const Song& song, const String& so
         SameSong(recovery.written, song)) {
         return;
     }
-    WriteCopy(recovery, song, songName, loadedPath);
+    recovery.writeFailed = !WriteCopy(recovery, song, songName, loadedPath);
+}
+
+bool RecoveryCanWrite(const RecoveryCopy& recovery) {
+    if (recovery.folder.empty()) return false;
+    fs::path path = NativePath(recovery.folder);
+    if (!path.has_filename()) path = path.parent_path();
+    std::error_code error;
+    while (!fs::exists(fs::symlink_status(path, error)) && path.has_parent_path() && path != path.parent_path()) {
+        path = path.parent_path();
+    }
+    return fs::is_directory(path, error) && ::access(path.c_str(), W_OK | X_OK) == 0;
 }
 
 void RemoveRecoveryCopy(RecoveryCopy& recovery) {

@@ -30,6 +30,9 @@ constexpr int kMaxRecoveryCopies = 100;            // recovery.dat, recovery-2.d
 constexpr char16_t kDamagedSuffix[] = u".damaged";
 
 constexpr char16_t kRecoveryTitle[] = u"Recovery";
+// The status line when no recovery copy can be kept (no home folder, the data folder not writable, a write
+// that failed): shown once, so crash protection is never off without a word.
+constexpr char16_t kStatusRecoveryOff[] = u"Recovery Off!";
 
 struct RecoveryCopy {
     String folder;                   // where the copy lives, ending in "/"; "" keeps no copy
@@ -40,7 +43,12 @@ struct RecoveryCopy {
     int updatesSinceWrite = 0;       // Updates while unsaved since the last write; 0 while nothing is unsaved
     String stem;                     // this program's copy: "recovery", "recovery-2", ...; "" until it has one
     std::unique_ptr<FileLock> lock;  // held on "<stem>.lock" while `stem` is this program's
+    bool writeFailed = false;        // the latest write of the copy failed
 };
+
+// Whether a copy could be written: the folder is known and it, or the nearest folder above it that exists,
+// is a folder this process may write to. Makes nothing.
+bool RecoveryCanWrite(const RecoveryCopy& recovery);
 
 // The files of the copy with this stem in the folder: "<folder><stem>.dat", ".name" and ".lock".
 String RecoverySongPath(const String& folder, const String& stem);
@@ -53,7 +61,7 @@ String DefaultRecoveryFolder();
 // Once per Update, after the song's changes are known. While `unsaved`, every kRecoveryIntervalUpdates
 // Updates writes the song and its name (creating the folder), unless the copy already holds exactly them;
 // once nothing is unsaved (after a save, a load, an undo back) removes this session's copy. A write that
-// fails leaves the previous copy and is tried again an interval later.
+// fails leaves the previous copy, sets `writeFailed` and is tried again an interval later.
 void RecoveryStep(RecoveryCopy& recovery, const Song& song, const String& songName, const LoadedSongFile& loadedFile,
                   bool unsaved);
 

@@ -266,6 +266,36 @@ TEST_P(Recovery, ProgramsSideBySideKeepACopyEachAndBothComeBack) {
     EXPECT_TRUE(fs::exists(copyB)) << "kept until the song is saved";
 }
 
+// When no copy can be kept the user is told once, on the status line: at start when the folder cannot be
+// made or written (no home folder, a file in its way), or at the first write that fails.
+TEST_P(Recovery, RecoveryOffIsSaidOnceNeverSilently) {
+    WriteBytes(folder() / "a-file", "x");
+    struct Case {
+        String recoveryFolder;
+        const char16_t* status;
+    };
+    const Case cases[] = {
+        {u"", u"Recovery Off!"},
+        {ProgramPath(folder() / "a-file" / "vonq-tracker") + u"/", u"Recovery Off!"},
+        {ProgramPath(folder() / "not-yet" / "vonq-tracker") + u"/", u"Standby..."},
+    };
+    for (const Case& c : cases) {
+        TrackerApp app(Devices{graphics_, audio_, input_, dialogs_, host_}, c.recoveryFolder);
+        app.Create();
+        EXPECT_EQ(app.State().transport.statusText, c.status) << EncodeUtf8(c.recoveryFolder);
+        EXPECT_FALSE(fs::exists(folder() / "not-yet")) << "the check makes nothing";
+    }
+
+    // A folder in the way of the copy's name file: the write fails, and says so once.
+    fs::create_directories(nameFile());
+    StartAndEdit();
+    RunUpdates(kRecoveryIntervalUpdates);
+    EXPECT_EQ(state().transport.statusText, u"Recovery Off!");
+    state().transport.statusText = u"Editing...";
+    RunUpdates(kRecoveryIntervalUpdates);
+    EXPECT_EQ(state().transport.statusText, u"Editing...");
+}
+
 // Ended by a signal, the program writes the copy at once, without waiting for the interval; with nothing
 // unsaved it writes none.
 TEST_P(Recovery, EndingWritesTheCopyAtOnce) {
