@@ -4,6 +4,7 @@
 
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,24 @@ void RunTracker(const CommandOptions& options) {
     host.RunMainLoop(app);
 }
 
+// Standard output may be a full device or a closed pipe: the text reaching it is the command's success.
+int PrintOrFail(const std::string& text) {
+    std::fputs(text.c_str(), stdout);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "%s: cannot write to standard output\n", kProgramName);
+        return kExitFailure;
+    }
+    return kExitSuccess;
+}
+
+bool HasDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -52,11 +71,9 @@ int main(int argc, char** argv) {
     const CommandOptions& options = *parsed.options;
     switch (options.action) {
         case CommandAction::Help:
-            std::fputs(UsageText().c_str(), stdout);
-            return kExitSuccess;
+            return PrintOrFail(UsageText());
         case CommandAction::Version:
-            std::fputs(VersionText().c_str(), stdout);
-            return kExitSuccess;
+            return PrintOrFail(VersionText());
         case CommandAction::Render: {
             // No window and no sound card: the mix is made in memory by a loopback device. Ctrl+C or a
             // SIGTERM stops the render with nothing written, then ends the process as the signal would.
@@ -75,6 +92,14 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s: %s\n", kProgramName, problem->c_str());
             return kExitFailure;
         }
+    }
+    // Without a display the window system cannot start: say so, and how to get one, in one line.
+    if (!HasDisplay()) {
+        std::fprintf(stderr,
+                     "%s: no display to open the window on (DISPLAY is not set): start it in a desktop session, "
+                     "or under a virtual X server with xvfb-run; --render needs no display\n",
+                     kProgramName);
+        return kExitFailure;
     }
     StartGlfw();
     RunTracker(options);

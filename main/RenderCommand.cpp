@@ -150,6 +150,10 @@ int RunRenderCommand(const CommandOptions& options, MixdownFactory& factory, std
     std::fprintf(out, "%s: %s, peak %s, %lld clipped samples, %.0fx real time\n", output.c_str(),
                  Duration(report.seconds).c_str(), PeakText(report.peak).c_str(),
                  static_cast<long long>(report.clipped), speed);
-    std::fflush(out);
+    // The WAV is written; a summary that cannot be told (a full device) still fails the command.
+    if (std::fflush(out) != 0 || std::ferror(out)) {
+        PrintError(err, "cannot write the summary to standard output");
+        return kExitFailure;
+    }
     return kExitSuccess;
 }

@@ -214,6 +214,20 @@ TEST(ExportCommandLine, AFileSizeLimitOrMissingWavesFailWithOneLineAndNoFileLeft
     EXPECT_FALSE(fs::exists(bare / "song.wav"));
 }
 
+// Standard output on a full device: what the command was to tell is lost, so it fails.
+TEST(ExportCommandLine, AFullStandardOutputFailsTheCommand) {
+    TrackerProcess tracker;
+    const fs::path folder = tracker.runFolder();
+    { std::ofstream(folder / "song.dat", std::ios::binary) << NewSongBytes(); }
+    for (const std::string arguments : {"--help", "--version", "--render song.dat -o out.wav"}) {
+        const std::string line = "cd " + folder.string() + " && ALSOFT_DRIVERS=none ./vonq-tracker " + arguments +
+                                 " >/dev/full 2>" + (folder / "err.txt").string();
+        const int status = std::system(line.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << arguments << ": " << status;
+        EXPECT_NE(ReadFile(folder / "err.txt").find("cannot write"), std::string::npos) << arguments;
+    }
+}
+
 TEST(ExportCommandLine, TheRenderedFileHoldsTheSongAndTheSummaryTellsItsLevels) {
     TrackerProcess tracker;
     CopyDemo(tracker);
