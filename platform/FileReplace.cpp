@@ -116,17 +116,20 @@ public:
         permissionsSet_ = ::fchmod(descriptor_, kept.mode) == 0;
     }
 
-    // Every byte reaches the disk, or false: a full disk and the file-size limit (EFBIG, with SIGXFSZ
-    // ignored) both end here.
-    bool WriteAll(std::string_view bytes) {
+    // Every byte is written, or false: a full disk and the file-size limit (EFBIG, with SIGXFSZ ignored)
+    // both end here.
+    bool Append(std::string_view bytes) {
         while (!bytes.empty()) {
             ssize_t written = ::write(descriptor_, bytes.data(), bytes.size());
             if (written < 0 && errno == EINTR) continue;
             if (written <= 0) return false;
             bytes.remove_prefix(static_cast<size_t>(written));
         }
-        return permissionsSet_ && ::fsync(descriptor_) == 0;
+        return true;
     }
+    // Everything written reaches the disk, with the permissions set.
+    bool Sync() { return permissionsSet_ && ::fsync(descriptor_) == 0; }
+    bool WriteAll(std::string_view bytes) { return Append(bytes) && Sync(); }
 
     // Closes the file (a late write error shows there) and renames it over the target.
     bool RenameOver(const std::string& target) {
@@ -151,20 +154,50 @@ private:
 
 }  // namespace
 
-bool ReplaceFileContents(const String& target, std::string_view bytes) {
+struct FileReplacement::Pending {
+    std::string target;
+    std::string folder;
+    TemporaryFile file;
+    Pending(std::string finalPath, std::string inFolder)
+        : target(std::move(finalPath)), folder(std::move(inFolder)), file(folder) {}
+};
+
+FileReplacement::FileReplacement() = default;
+FileReplacement::~FileReplacement() = default;
+
+bool FileReplacement::Begin(const String& target) {
+    pending_.reset();
     String native = ToNativePath(target);
     if (native.empty()) return false;
     std::optional<std::string> finalPath = FinalPath(EncodeFileName(native));
     if (!finalPath) return false;
     std::optional<KeptAttributes> kept = AttributesToKeep(*finalPath);
     if (!kept) return false;
-    const std::string folder = Split(*finalPath).folder;
-    TemporaryFile temporary(folder);
-    if (!temporary.Created()) return false;
-    temporary.Keep(*kept);
-    if (!temporary.WriteAll(bytes) || !temporary.RenameOver(*finalPath)) return false;
-    SyncFolder(folder);
+    std::string folder = Split(*finalPath).folder;
+    auto pending = std::make_unique<Pending>(*finalPath, std::move(folder));
+    if (!pending->file.Created()) return false;
+    pending->file.Keep(*kept);
+    pending_ = std::move(pending);
     return true;
+}
+
+bool FileReplacement::Append(std::string_view bytes) {
+    if (!pending_ || pending_->file.Append(bytes)) return pending_ != nullptr;
+    pending_.reset();
+    return false;
+}
+
+bool FileReplacement::Commit() {
+    if (!pending_) return false;
+    const std::unique_ptr<Pending> pending = std::move(pending_);
+    if (!pending->file.Sync() || !pending->file.RenameOver(pending->target)) return false;
+    SyncFolder(pending->folder);
+    return true;
+}
+
+bool ReplaceFileContents(const String& target, std::string_view bytes) {
+    FileReplacement replacement;
+    return replacement.Begin(target) && replacement.Append(bytes) && replacement.Commit();
 }
 
 bool ReplacePrivateFile(const String& target, std::string_view bytes) {

@@ -1,6 +1,7 @@
 // Replacing a file in one step, so that a save either lands whole or leaves the old file as it was.
 #pragma once
 
+#include <memory>
 #include <string_view>
 
 #include "platform/String.h"
@@ -15,6 +16,26 @@
 // could not be written with a plain write (write-protected, read-only file system), its folder is
 // missing, or any write, sync or the rename fails (a full disk, the file-size limit).
 bool ReplaceFileContents(const String& target, std::string_view bytes);
+
+// The same replacement with the contents written piece by piece, for files too large to hold in memory:
+// Begin makes the temporary file, Append adds bytes, Commit syncs it and renames it over the target. A
+// failed step, or the object destroyed before Commit, removes the temporary file and leaves the target as
+// it was. Used by one thread.
+class FileReplacement {
+public:
+    FileReplacement();
+    ~FileReplacement();
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+
+    bool Begin(const String& target);
+    bool Append(std::string_view bytes);
+    bool Commit();
+
+private:
+    struct Pending;
+    std::unique_ptr<Pending> pending_;
+};
 
 // As ReplaceFileContents, for a file only this user's program writes (the recovery copy): a link at the
 // target's name is never followed but replaced by the new file itself, and the new file is 0600 whatever the

@@ -39,40 +39,39 @@ bool AtSongStart(const Transport& transport, const Song& song) {
     return transport.tick >= song.speed && transport.position == 0 && transport.playRow == 0;
 }
 
-// One tick through the stream: the tick runs, then its frames are mixed onto the end of `stereo`.
-void RenderTick(TickedStream& stream, const std::function<void()>& runTick, std::vector<float>& stereo) {
-    const int64_t frames = stream.FramesOfTick(stream.TicksRun());
-    const size_t at = stereo.size();
-    stereo.resize(at + 2 * static_cast<size_t>(frames));
-    stream.Render(static_cast<int>(frames), stereo.data() + at, runTick);
+// One tick through the stream: the tick runs, then its frames are mixed into `frames`.
+void RenderTick(TickedStream& stream, const std::function<void()>& runTick, std::vector<float>& frames) {
+    frames.resize(2 * static_cast<size_t>(stream.FramesOfTick(stream.TicksRun())));
+    stream.Render(static_cast<int>(frames.size() / 2), frames.data(), runTick);
 }
 
-float PeakFrom(const std::vector<float>& stereo, size_t from) {
+float PeakOf(const std::vector<float>& stereo) {
     float peak = 0;
-    for (size_t i = from; i < stereo.size(); ++i) peak = std::fmax(peak, std::fabs(stereo[i]));
+    for (float sample : stereo) peak = std::fmax(peak, std::fabs(sample));
     return peak;
 }
 
-// A linear fade to silence over the last `frames` frames.
-void FadeOut(std::vector<float>& stereo, int64_t frames) {
-    const int64_t total = static_cast<int64_t>(stereo.size() / 2);
-    frames = std::min(frames, total);
-    if (frames <= 0) return;
-    for (int64_t f = total - frames; f < total; ++f) {
-        const float gain = static_cast<float>(total - 1 - f) / static_cast<float>(frames);
-        stereo[2 * static_cast<size_t>(f)] *= gain;
-        stereo[2 * static_cast<size_t>(f) + 1] *= gain;
+// A linear fade to silence over the last `fadeFrames` of `total` frames, for the `count` frames from
+// `first`: frame f of the fade has the gain (total − 1 − f) / fadeFrames.
+void FadeOut(float* stereo, int64_t first, int64_t count, int64_t total, int64_t fadeFrames) {
+    fadeFrames = std::min(fadeFrames, total);
+    if (fadeFrames <= 0) return;
+    for (int64_t f = std::max(first, total - fadeFrames); f < first + count; ++f) {
+        const float gain = static_cast<float>(total - 1 - f) / static_cast<float>(fadeFrames);
+        stereo[2 * (f - first)] *= gain;
+        stereo[2 * (f - first) + 1] *= gain;
     }
 }
 
-// The whole render on one device: the waves are its buffers and are released before it closes.
+// The whole render on one device, its frames handed to `sink` tick by tick before any fade: the waves are
+// the device's buffers and are released before it closes. False when stopped or the sink refused.
 bool RenderOn(MixdownDevice& device, const Song& song, const RenderSettings& settings, const RenderProgress& progress,
-              const std::stop_token& stop, RenderedSong& out) {
+              const std::stop_token& stop, const RenderSink& sink, RenderShape& shape) {
     AudioDevice& audio = device.Audio();
     WaveSet waves;
     LoadWaveSet(waves, audio);
-    out.missingWave = MissingWave(waves);
-    if (out.missingWave) return true;
+    shape.missingWave = MissingWave(waves);
+    if (shape.missingWave) return true;
     auto player = std::make_unique<Player>();
     Transport transport = StartedTransport();
     StopAllVoices(audio);
@@ -80,40 +79,51 @@ bool RenderOn(MixdownDevice& device, const Song& song, const RenderSettings& set
 
     const int64_t loopTicks = SongLoopTicks(song);
     const int64_t total = loopTicks * std::max(settings.loops, 1);
-    // Room for the loops and the longest tail at once: the buffer never moves while it fills.
     const int64_t maxTail = static_cast<int64_t>(kMaxTailSeconds * kRenderTicksPerSecond);
-    out.stereo.reserve(2 * static_cast<size_t>(TickStartFrame(total + maxTail, device.SampleRate()) + 1));
     // The same stream a live sound callback mixes through: ticks land on the same frames.
     TickedStream stream(device);
+    std::vector<float> frames;
     const auto playerTick = [&] { PlayerTick(*player, transport, song, waves, audio); };
     for (int64_t tick = 0; tick < total; ++tick) {
         if (tick % kProgressEveryTicks == 0) {
             if (stop.stop_requested()) return false;
             if (progress) progress(tick, total);
         }
-        RenderTick(stream, playerTick, out.stereo);
+        RenderTick(stream, playerTick, frames);
+        if (!sink(frames.data(), static_cast<int64_t>(frames.size() / 2))) return false;
+        shape.frames += static_cast<int64_t>(frames.size() / 2);
     }
-    out.songTicks = total;
+    shape.songTicks = total;
 
-    bool cut = true;
+    shape.cut = true;
     const auto synthesisTick = [&] { SynthesisTick(*player, song, audio); };
     for (int64_t tail = 0; tail < maxTail; ++tail) {
         if (stop.stop_requested()) return false;
-        const size_t at = out.stereo.size();
-        RenderTick(stream, synthesisTick, out.stereo);
-        if (PeakFrom(out.stereo, at) < kSilence) {
-            out.stereo.resize(at);
-            cut = false;
+        RenderTick(stream, synthesisTick, frames);
+        if (PeakOf(frames) < kSilence) {
+            shape.cut = false;
             break;
         }
-        out.tailTicks = tail + 1;
+        if (!sink(frames.data(), static_cast<int64_t>(frames.size() / 2))) return false;
+        shape.frames += static_cast<int64_t>(frames.size() / 2);
+        shape.tailTicks = tail + 1;
     }
     if (progress) progress(total, total);
     StopAllVoices(audio);
-
-    if (cut) FadeOut(out.stereo, static_cast<int64_t>(kTailCutSeconds * device.SampleRate()));
-    if (settings.fadeSeconds > 0) FadeOut(out.stereo, std::llround(settings.fadeSeconds * device.SampleRate()));
     return true;
+}
+
+// One pass on a device of its own, from a copy of the song (the caller's may change while it plays).
+std::optional<RenderShape> RenderPass(const Song& song, const RenderSettings& settings, MixdownFactory& factory,
+                                      const RenderProgress& progress, const std::stop_token& stop,
+                                      const RenderSink& sink) {
+    const auto own = std::make_unique<Song>(song);
+    std::unique_ptr<MixdownDevice> device = factory.Open(settings.sampleRate);
+    if (!device) return std::nullopt;
+    RenderShape shape;
+    shape.sampleRate = device->SampleRate();
+    if (!RenderOn(*device, *own, settings, progress, stop, sink, shape)) return std::nullopt;
+    return shape;
 }
 
 }  // namespace
@@ -134,14 +144,34 @@ int64_t SongLoopTicks(const Song& song) {
     return ticks;
 }
 
+void ApplyEndFades(float* stereo, int64_t first, int64_t count, const RenderShape& shape,
+                   const RenderSettings& settings) {
+    if (shape.cut) {
+        FadeOut(stereo, first, count, shape.frames, static_cast<int64_t>(kTailCutSeconds * shape.sampleRate));
+    }
+    if (settings.fadeSeconds > 0) {
+        FadeOut(stereo, first, count, shape.frames, std::llround(settings.fadeSeconds * shape.sampleRate));
+    }
+}
+
+std::optional<RenderShape> StreamSong(const Song& song, const RenderSettings& settings, MixdownFactory& factory,
+                                      const RenderSink& sink, const RenderProgress& progress, std::stop_token stop) {
+    return RenderPass(song, settings, factory, progress, stop, sink);
+}
+
 std::optional<RenderedSong> RenderSong(const Song& song, const RenderSettings& settings, MixdownFactory& factory,
                                        const RenderProgress& progress, std::stop_token stop) {
-    // The song is copied: the caller's may change while this one plays.
-    const auto own = std::make_unique<Song>(song);
-    std::unique_ptr<MixdownDevice> device = factory.Open(settings.sampleRate);
-    if (!device) return std::nullopt;
     RenderedSong out;
-    out.sampleRate = device->SampleRate();
-    if (!RenderOn(*device, *own, settings, progress, stop, out)) return std::nullopt;
+    const auto keep = [&out](const float* stereo, int64_t frames) {
+        out.stereo.insert(out.stereo.end(), stereo, stereo + 2 * frames);
+        return true;
+    };
+    const std::optional<RenderShape> shape = RenderPass(song, settings, factory, progress, stop, keep);
+    if (!shape) return std::nullopt;
+    out.sampleRate = shape->sampleRate;
+    out.songTicks = shape->songTicks;
+    out.tailTicks = shape->tailTicks;
+    out.missingWave = shape->missingWave;
+    ApplyEndFades(out.stereo.data(), 0, out.Frames(), *shape, settings);
     return out;
 }

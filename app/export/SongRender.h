@@ -41,6 +41,21 @@ struct RenderedSong {
     int64_t Frames() const { return static_cast<int64_t>(stereo.size() / 2); }
 };
 
+// What one pass of a render found: the rate, the ticks of the loops and of the tail, the frames, whether the
+// tail was cut at kMaxTailSeconds (it then fades out over kTailCutSeconds), and a wave that is missing.
+struct RenderShape {
+    int sampleRate = 0;
+    int64_t songTicks = 0;
+    int64_t tailTicks = 0;
+    int64_t frames = 0;
+    bool cut = false;
+    std::optional<String> missingWave;
+};
+
+// Takes a render's frames as they are mixed, tick by tick, before the fades: `frames` stereo frames,
+// interleaved. False stops the render.
+using RenderSink = std::function<bool(const float* stereo, int64_t frames)>;
+
 // Called now and then with the ticks rendered and the ticks the loops have (the tail is not counted ahead).
 using RenderProgress = std::function<void(int64_t done, int64_t total)>;
 
@@ -53,3 +68,16 @@ using RenderProgress = std::function<void(int64_t done, int64_t total)>;
 // when no device opens at the rate or a stop was requested.
 std::optional<RenderedSong> RenderSong(const Song& song, const RenderSettings& settings, MixdownFactory& factory,
                                        const RenderProgress& progress = nullptr, std::stop_token stop = {});
+
+// The same render without holding it: each tick's frames go to `sink` as they are mixed, before the fades
+// at the end (which need the length: see ApplyEndFades). Renders are repeatable, so a first pass can find
+// the shape and a second one write the frames with their fades. None when no device opens, a stop was
+// requested or the sink refused; a missing wave is in the shape, with no frames.
+std::optional<RenderShape> StreamSong(const Song& song, const RenderSettings& settings, MixdownFactory& factory,
+                                      const RenderSink& sink, const RenderProgress& progress = nullptr,
+                                      std::stop_token stop = {});
+
+// Applies the fades at the render's end (the tail's cut, then the settings' fade) to `count` frames that are
+// frames first .. first + count − 1 of a render of this shape.
+void ApplyEndFades(float* stereo, int64_t first, int64_t count, const RenderShape& shape,
+                   const RenderSettings& settings);

@@ -3,12 +3,19 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/files/SongCommands.h"
+#include "platform/FileReplace.h"
 #include "platform/Paths.h"
 
 namespace {
+
+// The WAV's bytes are handed to the file in pieces of about this size.
+constexpr size_t kWriteChunkBytes = 1 << 20;
 
 // ".dat" in any case, as song files are named.
 bool HasDatExtension(const String& name) {
@@ -32,27 +39,65 @@ ExportReport ExportWav(const Song& song, const RenderSettings& settings, WavSamp
         report.outcome = ExportOutcome::TooLong;
         return report;
     }
+    FileReplacement file;
+    if (!file.Begin(path)) {
+        report.outcome = ExportOutcome::WriteFailed;
+        return report;
+    }
+    // Two passes, each on a device of its own, over the same song: the first finds the length (the tail
+    // ends where it falls silent) without keeping the sound, the second writes it with its fades. Renders
+    // are repeatable, so both passes mix the same frames; memory stays the same whatever the length.
+    const int64_t steps = 2 * std::max<int64_t>(1, SongLoopTicks(song) * std::max(settings.loops, 1));
+    const auto firstHalf = [&](int64_t done, int64_t) {
+        if (progress) progress(done, steps);
+    };
     const auto start = std::chrono::steady_clock::now();
-    std::optional<RenderedSong> rendered = RenderSong(song, settings, factory, progress, stop);
+    const std::optional<RenderShape> shape = StreamSong(
+        song, settings, factory, [](const float*, int64_t) { return true; }, firstHalf, stop);
     report.renderSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (!rendered) {
+    if (!shape) {
         report.outcome = stop.stop_requested() ? ExportOutcome::Stopped : ExportOutcome::NoDevice;
         return report;
     }
-    if (rendered->missingWave) {
+    if (shape->missingWave) {
         report.outcome = ExportOutcome::WaveMissing;
-        report.missingWave = *rendered->missingWave;
+        report.missingWave = *shape->missingWave;
         return report;
     }
-    report.seconds = static_cast<double>(rendered->Frames()) / rendered->sampleRate;
-    report.peak = PeakLevel(rendered->stereo);
-    report.clipped = CountOverFullScale(rendered->stereo);
+    std::string bytes = EncodeWavHeader(shape->frames, shape->sampleRate, format);
+    std::vector<float> faded;
+    int64_t written = 0;
+    bool appended = true;
+    const auto writeFrames = [&](const float* stereo, int64_t frames) {
+        faded.assign(stereo, stereo + 2 * frames);
+        ApplyEndFades(faded.data(), written, frames, *shape, settings);
+        written += frames;
+        for (float sample : faded) {
+            report.peak = std::fmax(report.peak, std::fabs(sample));
+            report.clipped += std::fabs(sample) > 1.0f ? 1 : 0;
+        }
+        AppendWavSamples(bytes, faded.data(), faded.size(), format);
+        if (bytes.size() < kWriteChunkBytes) return true;
+        appended = file.Append(bytes);
+        bytes.clear();
+        return appended;
+    };
+    const auto secondHalf = [&](int64_t done, int64_t) {
+        if (progress) progress(steps / 2 + done, steps);
+    };
+    const std::optional<RenderShape> again = StreamSong(song, settings, factory, writeFrames, secondHalf, stop);
+    if (!again) {
+        report.outcome = !appended || !stop.stop_requested() ? ExportOutcome::WriteFailed : ExportOutcome::Stopped;
+        return report;
+    }
+    report.seconds = static_cast<double>(shape->frames) / shape->sampleRate;
     if (stop.stop_requested()) {
         report.outcome = ExportOutcome::Stopped;
         return report;
     }
-    const bool written = WriteWavFile(path, rendered->stereo, rendered->sampleRate, format);
-    report.outcome = written ? ExportOutcome::Written : ExportOutcome::WriteFailed;
+    // A second pass of another length would not match the header: written by a mixer that is not repeatable.
+    const bool complete = again->frames == shape->frames && file.Append(bytes) && file.Commit();
+    report.outcome = complete ? ExportOutcome::Written : ExportOutcome::WriteFailed;
     return report;
 }
 

@@ -30,16 +30,14 @@ int16_t ToPcm16(float sample) {
 
 }  // namespace
 
-std::string EncodeWav(const std::vector<float>& stereo, int sampleRate, WavSampleFormat format) {
+std::string EncodeWavHeader(int64_t frames, int sampleRate, WavSampleFormat format) {
     const bool isFloat = format == WavSampleFormat::Float32;
     const uint32_t bytesPerSample = isFloat ? 4 : 2;
-    const uint32_t dataBytes = static_cast<uint32_t>(stereo.size()) * bytesPerSample;
-    const uint32_t frames = static_cast<uint32_t>(stereo.size() / kChannels);
+    const uint32_t dataBytes = static_cast<uint32_t>(frames * kChannels * bytesPerSample);
     // A float file's format chunk has the extension size field, and a fact chunk with the frame count follows.
     const uint32_t formatBytes = isFloat ? 18 : 16;
     const uint32_t factBytes = isFloat ? 12 : 0;
     std::string out;
-    out.reserve(64 + dataBytes);
     out += "RIFF";
     Put32(out, 4 + (8 + formatBytes) + factBytes + (8 + dataBytes));
     out += "WAVE";
@@ -55,26 +53,37 @@ std::string EncodeWav(const std::vector<float>& stereo, int sampleRate, WavSampl
         Put16(out, 0);
         out += "fact";
         Put32(out, 4);
-        Put32(out, frames);
+        Put32(out, static_cast<uint32_t>(frames));
     }
     out += "data";
     Put32(out, dataBytes);
+    return out;
+}
+
+void AppendWavSamples(std::string& out, const float* samples, size_t count, WavSampleFormat format) {
+    const bool isFloat = format == WavSampleFormat::Float32;
     // The samples go into place in one pass over a buffer sized once.
-    const size_t header = out.size();
-    out.resize(header + dataBytes);
-    char* at = out.data() + header;
+    const size_t at = out.size();
+    out.resize(at + count * (isFloat ? 4 : 2));
+    char* to = out.data() + at;
     if (isFloat) {
-        for (float sample : stereo) {
-            const uint32_t bits = std::bit_cast<uint32_t>(sample);
-            for (int shift = 0; shift < 32; shift += 8) *at++ = static_cast<char>((bits >> shift) & 0xFF);
+        for (size_t i = 0; i < count; ++i) {
+            const uint32_t bits = std::bit_cast<uint32_t>(samples[i]);
+            for (int shift = 0; shift < 32; shift += 8) *to++ = static_cast<char>((bits >> shift) & 0xFF);
         }
     } else {
-        for (float sample : stereo) {
-            const uint16_t bits = static_cast<uint16_t>(ToPcm16(sample));
-            *at++ = static_cast<char>(bits & 0xFF);
-            *at++ = static_cast<char>(bits >> 8);
+        for (size_t i = 0; i < count; ++i) {
+            const uint16_t bits = static_cast<uint16_t>(ToPcm16(samples[i]));
+            *to++ = static_cast<char>(bits & 0xFF);
+            *to++ = static_cast<char>(bits >> 8);
         }
     }
+}
+
+std::string EncodeWav(const std::vector<float>& stereo, int sampleRate, WavSampleFormat format) {
+    std::string out = EncodeWavHeader(static_cast<int64_t>(stereo.size() / kChannels), sampleRate, format);
+    out.reserve(out.size() + stereo.size() * (format == WavSampleFormat::Float32 ? 4 : 2));
+    AppendWavSamples(out, stereo.data(), stereo.size(), format);
     return out;
 }
 

@@ -20,6 +20,12 @@ enum class WavSampleFormat {
 // samples as they are and carries the fact chunk its format asks for.
 std::string EncodeWav(const std::vector<float>& stereo, int sampleRate, WavSampleFormat format);
 
+// The header alone of a WAV file of `frames` stereo frames: what EncodeWav puts before the samples.
+std::string EncodeWavHeader(int64_t frames, int sampleRate, WavSampleFormat format);
+
+// Appends the samples' bytes as EncodeWav writes them.
+void AppendWavSamples(std::string& out, const float* samples, size_t count, WavSampleFormat format);
+
 // Samples whose magnitude lies above full scale (1.0): the ones a 16-bit file has to limit.
 int64_t CountOverFullScale(const std::vector<float>& samples);
 

@@ -311,6 +311,41 @@ TEST_F(ExportSound, ARingingNoteIsRenderedOnAsItsTail) {
     EXPECT_GT(Rms(left, left.size() - 2000, left.size() - 1000), 0.001);
 }
 
+// The file is written while the song is rendered, a second time, with the fades at its end applied as it
+// goes: byte for byte the encoding of the render held in memory, whatever the loops, the fade, a tail cut
+// short (a note that rings for ever: ENV 255) and the sample format.
+TEST_F(ExportSound, TheStreamedFileIsTheRenderEncodedByteForByte) {
+    auto demo = std::make_unique<Song>();
+    ResetSong(*demo);
+    ComposeDemoSong(*demo);
+    auto ringing = std::make_unique<Song>();
+    ResetSong(*ringing);
+    InstrumentValue(*ringing, 1, InstrumentField::WAV) = 4;
+    InstrumentValue(*ringing, 1, InstrumentField::ENV) = 255;
+    PutCell(*ringing, 0, 31, kNoteChars[0], u'8', u'1', u'1');
+    struct Case {
+        const Song* song;
+        RenderSettings settings;
+        WavSampleFormat format;
+    };
+    const Case cases[] = {
+        {demo.get(), {.sampleRate = 44100, .loops = 2, .fadeSeconds = 1.5}, WavSampleFormat::Pcm16},
+        {ringing.get(), {}, WavSampleFormat::Pcm16},
+        {ringing.get(), {.sampleRate = 48000, .loops = 1, .fadeSeconds = 6}, WavSampleFormat::Float32},
+    };
+    const TempFolder out;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings.fadeSeconds);
+        const RenderedSong held = Render(*c.song, c.settings);
+        const fs::path file = out.path() / "song.wav";
+        const ExportReport report = ExportWav(*c.song, c.settings, c.format, factory, WidenLatin1(file.string()));
+        ASSERT_EQ(report.outcome, ExportOutcome::Written);
+        EXPECT_TRUE(ReadBytes(file) == EncodeWav(held.stereo, held.sampleRate, c.format));
+        EXPECT_EQ(report.peak, PeakLevel(held.stereo));
+        EXPECT_EQ(report.clipped, CountOverFullScale(held.stereo));
+    }
+}
+
 // The live output runs on the process's OpenAL context; an export on another thread, with its own context,
 // changes no sample of it.
 TEST_F(ExportSound, AnExportOnAnotherThreadLeavesTheLiveOutputUnchanged) {

@@ -92,7 +92,7 @@ TEST_F(F3Export, AsksNamingTheFileThenRendersBesideTheRunningTracker) {
     EXPECT_EQ(Status(), kStatusWavSaved);
     // The song as it was when F3 was pressed: speed 4, 32 rows, then the tail cut after 4 seconds.
     EXPECT_EQ(fs::file_size(songs() / "tune.wav"), 44 + 4 * static_cast<uintmax_t>(TickStartFrame(128 + 204, 44100)));
-    EXPECT_EQ(factory.opened, 1);
+    EXPECT_EQ(factory.opened, 2) << "one pass finds the length, one writes the file";
 }
 
 TEST_F(F3Export, CancelledOrRefusedOrWithoutAMixdownDeviceWritesNothing) {
