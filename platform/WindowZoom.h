@@ -14,9 +14,9 @@ struct MonitorSpace {
 };
 
 // The zoom a window of the picture's size opens at. A requested zoom of 1 to 4 is taken as it is (any other
-// request is clamped into 1..4); 0 asks for the automatic one: the largest factor that keeps the window
-// within three quarters of the work area, and no larger than the content scale rounded to a whole number;
-// never below 1.
+// request is clamped into 1..4), or lowered to the largest that fits the work area when it would not fit; 0 asks for
+// the automatic one: the largest factor that keeps the window within three quarters of the work area, and no larger
+// than the content scale rounded to a whole number; never below 1.
 int ChoosePictureZoom(int requested, const MonitorSpace& monitor, int pictureWidth, int pictureHeight);
 
 // The window's top-left that centres a window of this size in the work area starting at (workX, workY).

@@ -9,6 +9,10 @@ bool Clicked(const InputState& input, const Rect& area) {
 
 bool ButtonClicked(const InputState& input, Point at) { return Clicked(input, ButtonRect(at)); }
 
+bool HitWith(const InputState& input, int code, int modifiers) {
+    return KeyHit(input, code) && input.KeyHitModifiers(code) == modifiers;
+}
+
 int Spinner(const InputState& input, Point at, int value, int min, int max) {
     int result = value;
     const Rect decrement{at.x, at.y + 2, at.x + kSpinnerHalfWidth, at.y + 14};

@@ -22,6 +22,10 @@ constexpr Rect ButtonRect(Point at) { return {at.x, at.y + 2, at.x + kButtonWidt
 // True when the key with this code (platform/InputState.h) was hit this Update.
 bool KeyHit(const InputState& input, int code);
 
+// True when the key was hit this Update with exactly these modifiers held (kControlHeld, kShiftHeld,
+// kAltHeld or-ed; 0 for none).
+bool HitWith(const InputState& input, int code, int modifiers);
+
 // True when the left button was hit this Update with the pointer strictly inside `area`.
 bool Clicked(const InputState& input, const Rect& area);
 

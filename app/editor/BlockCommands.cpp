@@ -12,10 +12,6 @@
 
 namespace {
 
-bool HitWith(const InputState& input, int code, int modifiers) {
-    return KeyHit(input, code) && input.KeyHitModifiers(code) == modifiers;
-}
-
 // The grid cell under a point: grid line L spans y 12L + 2 .. 12L + 13, as the cursor bar does; a channel
 // takes six cells of 11 pixels from cell 4 on ("nnnvi "): its three note cells are the note column, the
 // volume, instrument and gap cells the volume column. False outside the grid's 32 lines and left of the

@@ -7,13 +7,7 @@
 #include "app/core/KeyTable.h"
 #include "app/core/Layout.h"
 
-namespace {
-
-bool HitWith(const InputState& input, int code, int modifiers) {
-    return KeyHit(input, code) && input.KeyHitModifiers(code) == modifiers;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 bool KeyListStep(const InputState& input, EditorState& editor) {
     if (KeyHit(input, KeyCode::F(4))) {

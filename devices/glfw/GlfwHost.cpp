@@ -194,6 +194,10 @@ void GlfwHost::ShowWindow(int width, int height, int windowFlags) {
             workX = workY = 0;
         }
         zoom = ChoosePictureZoom(pictureScale_, space, width, height);
+        if (pictureScale_ != 0 && zoom < std::clamp(pictureScale_, kMinPictureZoom, kMaxPictureZoom)) {
+            std::fprintf(stderr, "vonq-tracker: --scale %d does not fit the %d x %d screen: the window opens at %d\n",
+                         pictureScale_, space.workWidth, space.workHeight, zoom);
+        }
         windowPlace_ = {CentredPosition(workX, space.workWidth, width * zoom),
                         CentredPosition(workY, space.workHeight, height * zoom), width * zoom, height * zoom};
         // The surface has colour buffers only: a window asking for depth or stencil bits gets GLFW's context.

@@ -303,6 +303,20 @@ TEST(UndoRedoEndToEnd, CtrlZUndoesCtrlYAndCtrlShiftZRedoAndTypeNothing) { RunUnd
 // Ctrl+Z is the key labelled Z, Ctrl+Y the one labelled Y, whichever places the layout gives them.
 TEST_F(GermanKeyboard, CtrlZAndCtrlYFollowTheLabelsOfTheKeys) { RunUndoRedoChords(); }
 
+// --scale 3 would make a 1920 × 1425 window on the 1280 × 1024 test screen: the window opens at 2 instead,
+// and a line on standard error says so.
+TEST(WindowZoomEndToEnd, AScaleThatDoesNotFitTheScreenIsLoweredWithALine) {
+    TrackerProcess tracker;
+    tracker.start(kSilentAudio, {"--scale", "3"});
+    ASSERT_NE(tracker.waitForWindow(), 0u) << tracker.standardOutput();
+    int width = 0, height = 0;
+    ASSERT_TRUE(tracker.WindowSize(width, height));
+    EXPECT_EQ(width, 1280);
+    EXPECT_EQ(height, 950);
+    EXPECT_EQ(tracker.standardError(),
+              "vonq-tracker: --scale 3 does not fit the 1280 x 1024 screen: the window opens at 2\n");
+}
+
 // --scale 2: a 1280 × 950 window, centred; every picture pixel a 2 × 2 square; the picture shrunk by two is
 // the picture at scale 1; and clicks at twice a picture point do what they do at scale 1.
 TEST(WindowZoomEndToEnd, ScaleTwoDoublesEveryPixelAndTheMouseFollows) {

@@ -30,8 +30,10 @@ TEST(WindowZoom, ChoosesTheRequestedOrTheLargestFittingFactor) {
         {"a broken scale counts as 1", 0, {3840, 2112, std::numeric_limits<float>::quiet_NaN()}, 1},
         {"requested 2 on the test server", 2, {1280, 1024, 1.0f}, 2},
         {"requested 1 on 4K at scale 2", 1, {3840, 2112, 2.0f}, 1},
-        {"requested 4 whatever the screen", 4, {800, 600, 1.0f}, 4},
-        {"requested 9 is clamped to 4", 9, {1280, 1024, 1.0f}, 4},
+        {"requested 4 on a small screen is lowered to 1", 4, {800, 600, 1.0f}, 1},
+        {"requested 3 on the test server is lowered to 2", 3, {1280, 1024, 1.0f}, 2},
+        {"requested 4 with no monitor size is taken", 4, {0, 0, 1.0f}, 4},
+        {"requested 9 is clamped to 4", 9, {3840, 2112, 1.0f}, 4},
         {"requested -3 is clamped to 1", -3, {3840, 2112, 2.0f}, 1},
     };
     for (const Case& c : cases) EXPECT_EQ(ChoosePictureZoom(c.requested, c.monitor, 640, 475), c.zoom) << c.name;
