@@ -207,7 +207,14 @@ bool CommitUndo(UndoHistory& history, const Song& song, const UndoAction& action
     return true;
 }
 
-void AbsorbIntoHistory(UndoHistory& history, const Song& song) { history.committed = song; }
+// Only the values a spinner clamps: the track columns and names (260 KiB of the song) are never copied on
+// this path, which runs every Update.
+void AbsorbIntoHistory(UndoHistory& history, const Song& song) {
+    history.committed.orderList = song.orderList;
+    history.committed.songLengthRows = song.songLengthRows;
+    history.committed.speed = song.speed;
+    history.committed.instrumentTable = song.instrumentTable;
+}
 
 const UndoStep* RestoreUndo(UndoHistory& history, Song& song) {
     if (history.applied == 0) return nullptr;

@@ -109,8 +109,9 @@ void TickUndoClock(UndoHistory& history);
 // that step instead. True when a step was recorded or grown.
 bool CommitUndo(UndoHistory& history, const Song& song, const UndoAction& action);
 
-// Takes the song as it is as the committed state without a step: for values the program itself brings
-// into range (a spinner clamping a loaded song's value), which are no user's edit to undo.
+// Takes the song's values (order list, length, speed, instrument values) as they are into the committed state
+// without a step: for values the program itself brings into range (a spinner clamping a loaded song's
+// value), which are no user's edit to undo. Commit the user's edits first; cells and names are not taken.
 void AbsorbIntoHistory(UndoHistory& history, const Song& song);
 
 // Takes back the newest applied step, in the song and the committed state; the step, or nullptr with the
