@@ -22,8 +22,10 @@ tracker_layer(NAME tracker_core
 tracker_layer(NAME tracker_engine
   PUBLISH app/engine
   SOURCES
+    app/engine/LiveSound.cpp
     app/engine/Sequencer.cpp
     app/engine/VoiceSynth.cpp
+    app/engine/TickedStream.cpp
     app/engine/WaveSet.cpp
   LINKS tracker_core
 )
@@ -68,7 +70,6 @@ tracker_layer(NAME tracker_export
   PUBLISH app/export
   SOURCES
     app/export/SongRender.cpp
-    app/export/TickedStream.cpp
     app/export/WavExport.cpp
     app/export/WavFile.cpp
   LINKS tracker_core tracker_engine tracker_files

@@ -155,7 +155,7 @@ TrackerApp::TrackerApp(const Devices& devices, const std::optional<String>& reco
 int TrackerApp::Create() {
     Tracker& t = *tracker_;
     LoadScreenResources(t.resources, &devices_.graphics);
-    LoadWaveSet(t.waves, devices_.audio);
+    LoadWaveSet(t.waves, Audio());
     FillEmptyColumns(t.song.columns);
     // The undo history is already the empty one MakeTracker gave it (nothing runs before Create): filling its
     // 8 MiB of slots again would only repeat the same writes at start.
@@ -232,7 +232,10 @@ void TrackerApp::FinishWavExport() {
 int TrackerApp::Update() {
     Tracker& t = *tracker_;
     if (devices_.input.CloseRequested() && QuitIfAllowed()) return 0;
+    DropLostSound();
+    if (devices_.sound) devices_.sound->Adopt(t.transport);
     PlayAndEdit();
+    if (devices_.sound) devices_.sound->Publish(t.song, t.transport, t.player, t.waves);
     NoteChanges(t.saved, t.song);
     RecoveryStep(t.recovery, t.song, t.editor.songName, t.editor.loadedFile, t.saved.unsaved);
     if (t.recovery.writeFailed) ShowRecoveryOff();
@@ -290,11 +293,12 @@ void TrackerApp::NewSong() {
 void TrackerApp::PlayAndEdit() {
     Tracker& t = *tracker_;
     InputState& input = devices_.input;
-    AudioDevice& audio = devices_.audio;
+    AudioDevice& audio = Audio();
     TickUndoClock(t.undo);
     if (t.transport.mode == TransportMode::Playing) {
         t.transport.statusText = t.transport.loopPattern ? u"Looping..." : u"Playing...";
-        PlayerTick(t.player, t.transport, t.song, t.waves, audio);
+        // With a live sound the ticks run on the sound's clock; Adopt brought its position in.
+        if (!devices_.sound) PlayerTick(t.player, t.transport, t.song, t.waves, audio);
     }
     t.transport.patternBase = t.song.orderList[t.transport.position] * kRowsPerPattern;
     // While F4's key list is shown it takes every key and click; playback, the preview's fade and the status
@@ -333,6 +337,23 @@ void TrackerApp::PlayAndEdit() {
     // The saved song is clamped as the shown one is, so values a spinner merely brings into range (instrument
     // 1's WAV and ENV of a new song, a loaded file's out-of-range values) never count as a change.
     RunSongSpinners(noInput_, t.saved.song, t.editor.currentInstrument, t.transport.position);
+}
+
+AudioDevice& TrackerApp::Audio() {
+    if (soundLost_) return silence_;
+    return devices_.sound ? devices_.sound->Channels() : devices_.audio;
+}
+
+// Once: the tracker stops, says so, and from then on counts its ticks by Update without a sound.
+void TrackerApp::DropLostSound() {
+    if (!devices_.sound || !devices_.soundOutput || !devices_.soundOutput->Lost()) return;
+    Tracker& t = *tracker_;
+    devices_.sound = nullptr;
+    soundLost_ = true;
+    t.transport.mode = TransportMode::Standby;
+    t.transport.loopPattern = false;
+    t.transport.playRow = 0;
+    t.transport.statusText = kStatusSoundLost;
 }
 
 ScreenView TrackerApp::View() const {

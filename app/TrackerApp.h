@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "app/Tracker.h"
+#include "app/engine/LiveSound.h"
 #include "app/export/WavExport.h"
 #include "platform/App.h"
 #include "platform/Audio.h"
@@ -14,8 +15,10 @@
 #include "platform/Graphics.h"
 #include "platform/InputState.h"
 #include "platform/Mixdown.h"
+#include "platform/SoundOutput.h"
 
 constexpr int kUpdatesPerSecond = 51;
+constexpr char16_t kStatusSoundLost[] = u"Sound Lost!";  // the sound output went away
 
 // The devices a tracker works through. The caller owns them; they outlive the application.
 struct Devices {
@@ -25,6 +28,11 @@ struct Devices {
     Dialogs& dialogs;
     Host& host;
     MixdownFactory* mixdown = nullptr;  // renders F3's WAV export; without one the export fails
+    // The sound on its own clock: when given, the tracker plays its channels through it and the song's ticks
+    // run on the sound thread; `audio` is then unused. Without it every Update plays one tick on `audio`.
+    LiveSound* sound = nullptr;
+    // The output `sound` plays through; when it is lost, playback stops and the tracker goes on silently.
+    const SoundOutput* soundOutput = nullptr;
 };
 
 class TrackerApp : public App {
@@ -63,6 +71,8 @@ private:
     void ShowRecoveryOff();  // "Recovery Off!" once
     void LoadStartSong();
     ScreenView View() const;  // what the screen shows of the tracker
+    AudioDevice& Audio();     // the channels the tracker plays
+    void DropLostSound();     // the output went away: stop playing, go on without sound
     void StartWavExport();    // F3: asks, then renders the song on a thread of its own
     void FinishWavExport();   // tells how a finished export went
 
@@ -74,4 +84,6 @@ private:
     std::unique_ptr<WavExportJob> wavExport_;  // the running or finished export; its end joins the thread
     bool recoveryWanted_ = false;              // a recovery folder was given, even an empty (unknown) one
     bool recoveryOffShown_ = false;
+    NullAudioDevice silence_;  // the channels after the sound output was lost
+    bool soundLost_ = false;
 };

@@ -1,16 +1,18 @@
-# The real devices over GLFW, OpenGL, OpenAL Soft, GTK and stb, and the executable that wires the tracker to
+# The real devices over GLFW, OpenGL, OpenAL Soft, SDL's audio, GTK and stb, and the executable that wires the tracker to
 # them. Only this library sees those libraries' headers; it knows the platform seams and nothing of app/.
 find_package(glfw3 REQUIRED)
 find_package(OpenGL REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
 pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 
 tracker_layer(NAME tracker_devices
   PUBLISH devices
   SOURCES
     devices/al/AlAudio.cpp
     devices/al/AlLoopback.cpp
+    devices/al/AlStreamOutput.cpp
     devices/gl/FrameCheck.cpp
     devices/gl/GlGraphics.cpp
     devices/gl/WindowBoxCopy.cpp
@@ -18,10 +20,12 @@ tracker_layer(NAME tracker_devices
     devices/glfw/GlxSurface.cpp
     devices/glfw/ImageData.cpp
     devices/gtk/GtkModule.cpp
+    devices/sdl/SdlOutput.cpp
+    devices/SoundOutputs.cpp
   LINKS tracker_platform
 )
 find_package(X11 REQUIRED)
-target_link_libraries(tracker_devices PRIVATE glfw OpenGL::GL PkgConfig::OPENAL X11::X11 ${CMAKE_DL_LIBS})
+target_link_libraries(tracker_devices PRIVATE glfw OpenGL::GL PkgConfig::OPENAL PkgConfig::SDL2 X11::X11 ${CMAKE_DL_LIBS})
 
 # The GTK dialogs are a module of their own, put beside the executable and loaded at the first request, so
 # the window opens without loading GTK (see devices/gtk/GtkModule.cpp). The platform code it uses is linked

@@ -7,6 +7,7 @@
 #include "platform/Audio.h"
 #include "platform/Dialogs.h"
 #include "platform/Graphics.h"
+#include "platform/SoundOutput.h"
 
 class GlfwHost;
 
@@ -20,6 +21,12 @@ std::unique_ptr<GraphicsDevice> CreateGlGraphics(GlfwHost& host);
 
 // The OpenAL device on the default output; prints its error lines and plays nothing when none opens.
 std::unique_ptr<AudioDevice> CreateAlAudio();
+
+// The live sound's output: SDL's audio callback; or an OpenAL playback device fed by a thread of its own
+// when OpenAL Soft's configuration is given in the environment (ALSOFT_CONF or ALSOFT_DRIVERS, as to capture
+// the sound with its wave writer) or SDL opens no device. None when neither opens; OpenAL's error line is
+// then printed.
+std::unique_ptr<SoundOutput> OpenSoundOutput();
 
 // Modal GTK dialogs. Their module (vonq-tracker-dialogs.so beside the executable) is loaded and GTK started
 // at the first request; after each dialog `restoreFocus` hands the keyboard focus back to the program's window.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/TrackerApp.h"
+#include "app/engine/LiveSound.h"
 #include "app/files/Recovery.h"
 #include "devices/Devices.h"
 #include "devices/al/AlLoopback.h"
@@ -34,11 +35,27 @@ void RunTracker(const CommandOptions& options) {
     // tracker is made, and the loop makes the context current before the tracker's Create draws anything.
     host.ShowWindow(kWindowWidth, kWindowHeight, kWindowDecorated);
     auto graphics = CreateGlGraphics(host);
-    auto audio = CreateAlAudio();
+    // The sound runs on its output's clock, mixed by a loopback mixer at the output's rate. Without an output
+    // the tracker plays on silently; without the mixer it plays straight to OpenAL's device, tick by Update.
+    std::unique_ptr<SoundOutput> output = OpenSoundOutput();
+    std::unique_ptr<MixdownDevice> mixer = output ? OpenLiveMixer(output->SampleRate()) : nullptr;
+    std::unique_ptr<LiveSound> sound = mixer ? std::make_unique<LiveSound>(*mixer) : nullptr;
+    std::unique_ptr<AudioDevice> audio;
+    if (!output) {
+        audio = std::make_unique<NullAudioDevice>();
+    } else if (!sound) {
+        output.reset();
+        audio = CreateAlAudio();
+    } else {
+        audio = std::make_unique<NullAudioDevice>();
+    }
     AlMixdownFactory mixdown;
-    TrackerApp app({*graphics, *audio, host.Input(), *dialogs, host, &mixdown}, DefaultRecoveryFolder());
+    TrackerApp app({*graphics, *audio, host.Input(), *dialogs, host, &mixdown, sound.get(), output.get()},
+                   DefaultRecoveryFolder());
     if (!options.songPath.empty()) app.LoadOnStart(DecodeFileName(AbsolutePath(options.songPath)));
+    if (sound) output->Start([&sound](int frames, float* out) { sound->Render(frames, out); });
     host.RunMainLoop(app);
+    output.reset();  // the sound thread ends before the tracker's waves are released
 }
 
 // Standard output may be a full device or a closed pipe: the text reaching it is the command's success.

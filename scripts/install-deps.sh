@@ -3,7 +3,7 @@
 # Usage: scripts/install-deps.sh run|test|format
 set -euo pipefail
 
-build_pkgs=(g++ cmake make pkg-config libglfw3-dev libopenal-dev libstb-dev libgtk-3-dev libgl1-mesa-dri
+build_pkgs=(g++ cmake make pkg-config libglfw3-dev libopenal-dev libsdl2-dev libstb-dev libgtk-3-dev libgl1-mesa-dri
             libgl-dev)
 run_pkgs=(libopenal1)
 test_pkgs=(libgtest-dev libbenchmark-dev xvfb xauth xfonts-base xdotool x11-utils x11-apps imagemagick

@@ -33,6 +33,7 @@ tracker_unit_tests(tracker_editor_tests
 )
 tracker_unit_tests(tracker_engine_tests
   tests/engine/SequencerTest.cpp
+  tests/engine/TickedStreamTest.cpp
   tests/engine/TickAllocationTest.cpp
   tests/engine/VoiceSynthTest.cpp
   tests/engine/WaveSetTest.cpp
@@ -41,7 +42,6 @@ tracker_unit_tests(tracker_engine_tests
 tracker_unit_tests(tracker_export_tests
   tests/export/CommandLineTest.cpp
   tests/export/F3ExportTest.cpp
-  tests/export/TickedStreamTest.cpp
   tests/export/WavFileTest.cpp
 )
 # The command line and the render command live beside main(), outside the application's layers.

@@ -9,9 +9,9 @@
 #include "app/core/Player.h"
 #include "app/core/Transport.h"
 #include "app/engine/Sequencer.h"
+#include "app/engine/TickedStream.h"
 #include "app/engine/VoiceSynth.h"
 #include "app/engine/WaveSet.h"
-#include "app/export/TickedStream.h"
 
 namespace {
 
@@ -127,8 +127,6 @@ std::optional<RenderShape> RenderPass(const Song& song, const RenderSettings& se
 }
 
 }  // namespace
-
-int64_t TickStartFrame(int64_t tick, int sampleRate) { return tick * sampleRate / kRenderTicksPerSecond; }
 
 int64_t SongLoopTicks(const Song& song) {
     NullAudioDevice silent;

@@ -9,9 +9,10 @@
 #include <vector>
 
 #include "app/core/Song.h"
+#include "app/engine/TickedStream.h"
 #include "platform/Mixdown.h"
 
-constexpr int kRenderTicksPerSecond = 51;  // the engine's tick rate, as the live tracker updates
+constexpr int kRenderTicksPerSecond = kTicksPerSecond;
 constexpr int kDefaultRenderRate = 44100;
 constexpr double kMaxTailSeconds = 4.0;     // release tails are cut here at the latest
 constexpr double kTailCutSeconds = 0.1;     // a tail cut at the limit fades out over this much
@@ -22,9 +23,6 @@ struct RenderSettings {
     int loops = 1;           // how many times the song plays through, 1 or more
     double fadeSeconds = 0;  // a linear fade to silence over the last this many seconds (0: none)
 };
-
-// The first frame of tick t at `sampleRate`: floor(t × rate / 51).
-int64_t TickStartFrame(int64_t tick, int sampleRate);
 
 // The ticks of one pass through the song from position 0 until it comes back to row 0 of position 0, by the
 // live sequencer's rules (pattern breaks, the song length, the order list's end).

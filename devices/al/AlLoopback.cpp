@@ -98,7 +98,7 @@ namespace {
 
 class AlMixdownDevice : public MixdownDevice {
 public:
-    explicit AlMixdownDevice(int sampleRate) : renderer_(sampleRate, AlContextScope::Thread) {}
+    AlMixdownDevice(int sampleRate, AlContextScope scope) : renderer_(sampleRate, scope) {}
     bool Opened() { return renderer_.Audio() != nullptr; }
     AudioDevice& Audio() override { return *renderer_.Audio(); }
     int SampleRate() const override { return renderer_.SampleRate(); }
@@ -111,7 +111,13 @@ private:
 }  // namespace
 
 std::unique_ptr<MixdownDevice> AlMixdownFactory::Open(int sampleRate) {
-    auto device = std::make_unique<AlMixdownDevice>(sampleRate);
+    auto device = std::make_unique<AlMixdownDevice>(sampleRate, AlContextScope::Thread);
+    if (!device->Opened()) return nullptr;
+    return device;
+}
+
+std::unique_ptr<MixdownDevice> OpenLiveMixer(int sampleRate) {
+    auto device = std::make_unique<AlMixdownDevice>(sampleRate, AlContextScope::Process);
     if (!device->Opened()) return nullptr;
     return device;
 }

@@ -58,3 +58,8 @@ class AlMixdownFactory : public MixdownFactory {
 public:
     std::unique_ptr<MixdownDevice> Open(int sampleRate) override;
 };
+
+// The live sound's mixer: a loopback device at the output's rate whose context is current for the whole
+// process, so the main thread loads the waves into it and the sound thread plays and mixes it. None when it
+// cannot be made.
+std::unique_ptr<MixdownDevice> OpenLiveMixer(int sampleRate);

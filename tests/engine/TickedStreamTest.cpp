@@ -5,8 +5,8 @@
 
 #include <vector>
 
+#include "app/engine/TickedStream.h"
 #include "app/export/SongRender.h"
-#include "app/export/TickedStream.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Mixes tick by tick and hands the frames out in the sizes asked for.
-#include "app/export/TickedStream.h"
+#include "app/engine/TickedStream.h"
 
 #include <algorithm>
 
-#include "app/export/SongRender.h"
+int64_t TickStartFrame(int64_t tick, int sampleRate) { return tick * sampleRate / kTicksPerSecond; }
 
 void TickedStream::Render(int frames, float* out, const std::function<void()>& runTick) {
     while (frames > 0) {
@@ -28,4 +28,10 @@ void TickedStream::Render(int frames, float* out, const std::function<void()>& r
 int64_t TickedStream::FramesOfTick(int64_t tick) const {
     const int rate = device_.SampleRate();
     return TickStartFrame(tick + 1, rate) - TickStartFrame(tick, rate);
+}
+
+void TickedStream::Restart() {
+    ticksRun_ = 0;
+    tick_.clear();
+    handedOut_ = 0;
 }

@@ -16,6 +16,11 @@
 
 #include "platform/Mixdown.h"
 
+constexpr int kTicksPerSecond = 51;  // the engine's tick rate
+
+// The first frame of tick t at `sampleRate`: floor(t × rate / 51).
+int64_t TickStartFrame(int64_t tick, int sampleRate);
+
 class TickedStream {
 public:
     explicit TickedStream(MixdownDevice& device) : device_(device) {}
@@ -26,6 +31,9 @@ public:
 
     // Frames of tick `tick` (counted from the stream's start) at the mixer's rate: 864 or 865 at 44100 Hz.
     int64_t FramesOfTick(int64_t tick) const;
+
+    // Starts the ticks again from tick 0 at the next frame handed out; the frames waiting are dropped.
+    void Restart();
 
     int64_t TicksRun() const { return ticksRun_; }
     // Frames mixed but not handed out yet: the rest of the current tick.
