@@ -10,8 +10,8 @@ void FrameScheduler::SetUpdateFrequency(int hz) {
 int FrameScheduler::RunPass(LoopHost& host) {
     host.RenderAndSwap();
     if (nextUpdateTime_ != 0) {
-        double delay = nextUpdateTime_ - host.Now();
-        if (delay > 0) host.SleepMilliseconds(static_cast<int>(delay * 1000));
+        const double delay = nextUpdateTime_ - host.Now();
+        if (delay > 0 && host.WaitForInput(delay)) nextUpdateTime_ = host.Now();
     }
     host.PollEvents();
     if (updateFrequency_ == 0) {

@@ -7,6 +7,12 @@ public:
     virtual ~LoopHost() = default;
     virtual double Now() = 0;
     virtual void SleepMilliseconds(int ms) = 0;
+    // Waits up to `seconds` for the user's input (a key, a typed character, a click, the close button) and
+    // returns true as soon as some arrived. Without a window to wait on, this sleeps and returns false.
+    virtual bool WaitForInput(double seconds) {
+        SleepMilliseconds(static_cast<int>(seconds * 1000));
+        return false;
+    }
     virtual void RenderAndSwap() = 0;
     virtual void PollEvents() = 0;
     virtual void RunUpdate() = 0;
@@ -20,9 +26,11 @@ public:
     // Stores the frequency and drops the schedule; the next pass schedules from the current time.
     void SetUpdateFrequency(int hz);
 
-    // Render, sleep until the next scheduled Update, poll events, then the Updates that are due:
+    // Render, wait for input until the next scheduled Update, poll events, then the Updates that are due.
+    // Input that arrives during the wait is taken at once: the schedule restarts from that moment, so a key
+    // is answered without waiting for the Update it would have fallen in.
     //
-    //   frequency 0     one Update, no sleeping
+    //   frequency 0     one Update, no waiting
     //   not scheduled   schedule from now, then as below
     //   scheduled       Update, advance the schedule by one period, stop once it is ahead of the clock;
     //                   after the fourth Update the schedule is dropped, so a stall is never replayed

@@ -73,6 +73,8 @@ public:
     // Takes back this Update's hits of the key: a request the application refused (a load the user
     // cancelled) stays unseen by the rest of the Update.
     void ClearHits(int code);
+    // Something for the next Update came in: a key or button hit, a typed character or the close request.
+    bool HasNewInput() const { return hitQueueCount_ > 0 || charCount_ > 0 || closeRequested_; }
 
     // Events, delivered by the host.
     void KeyPress(int code);

@@ -347,6 +347,18 @@ void GlfwHost::RenderAndSwap() {
     if (graphics_) graphics_->FramePresented();
 }
 
+// The window's events are handled while waiting: other events (pointer moves, exposure) only wake the wait,
+// which goes on until its time is up or input came.
+bool GlfwHost::WaitForInput(double seconds) {
+    const double until = Now() + seconds;
+    for (double left = seconds; left > 0; left = until - Now()) {
+        glfwWaitEventsTimeout(left);
+        if (surface_ && surface_->TakeExposure()) RepaintWholeWindow();
+        if (input_.HasNewInput() || glfwWindowShouldClose(window_)) return true;
+    }
+    return false;
+}
+
 void GlfwHost::PollEvents() {
     glfwPollEvents();
     if (surface_ && surface_->TakeExposure()) RepaintWholeWindow();

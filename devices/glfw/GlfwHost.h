@@ -104,6 +104,7 @@ public:
 private:
     double Now() override;
     void SleepMilliseconds(int ms) override;
+    bool WaitForInput(double seconds) override;
     void RenderAndSwap() override;
     void PollEvents() override;
     void RunUpdate() override;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "platform/FrameLoop.h"
@@ -28,6 +29,15 @@ public:
         clock += renderSeconds;
     }
     void PollEvents() override { calls.push_back("poll"); }
+    // Input arrives `inputAfter` seconds into the next wait, when set.
+    std::optional<double> inputAfter;
+    bool WaitForInput(double seconds) override {
+        if (!inputAfter || *inputAfter >= seconds) return LoopHost::WaitForInput(seconds);
+        calls.push_back("input");
+        clock += *inputAfter;
+        inputAfter.reset();
+        return true;
+    }
     void RunUpdate() override {
         calls.push_back("update");
         clock += updateSeconds;
@@ -139,4 +149,22 @@ TEST(FrameScheduler, SteadyPassesAverageFiftyOneUpdatesPerSecond) {
     int updates = 0;
     while (host.clock - start < 10.0) updates += scheduler.RunPass(host);
     EXPECT_NEAR(updates, 510, 2);
+}
+
+// A key during the wait is answered at once, not at the Update it would have waited for; the schedule then
+// runs a whole period on from that Update.
+TEST(FrameScheduler, InputDuringTheWaitRunsTheUpdateAtOnceAndRestartsTheSchedule) {
+    FrameScheduler scheduler;
+    FakeLoopHost host;
+    scheduler.SetUpdateFrequency(51);
+    scheduler.RunPass(host);  // starts the schedule at 100.0
+    host.calls.clear();
+    host.inputAfter = 0.005;
+    EXPECT_EQ(scheduler.RunPass(host), 1);
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"render", "input", "poll", "update"}));
+    EXPECT_DOUBLE_EQ(scheduler.NextUpdateTime(), 100.005 + 1.0 / 51);
+    // Without input the next pass waits out its period as before.
+    host.calls.clear();
+    EXPECT_EQ(scheduler.RunPass(host), 1);
+    EXPECT_EQ(host.sleeps.back(), static_cast<int>((1.0 / 51) * 1000));
 }

@@ -3,6 +3,7 @@ add_executable(tracker_sound_tests
   tests/sound/AlAudioTest.cpp
   tests/sound/DemoSongSoundTest.cpp
   tests/sound/EngineSoundTest.cpp
+  tests/sound/LiveSoundTest.cpp
   tests/export/ExportSoundTest.cpp
   tools/songs/DemoSong.cpp
 )
