@@ -81,6 +81,7 @@ LiveSound::LiveSound(MixdownDevice& mixer)
       player_(std::make_unique<Player>()),
       stream_(mixer) {
     ResetSong(*song_);
+    gains_.fill(1.0f);
 }
 
 LiveSound::~LiveSound() = default;
@@ -157,6 +158,12 @@ void LiveSound::TakeHandOver() {
         }
     }
     if (!restart) return;
+    if (transport_.mode == TransportMode::Playing && fields.mode != TransportMode::Playing) {
+        for (int channel = 1; channel <= 2 * kChannelCount; ++channel) {
+            sounding_[static_cast<size_t>(channel)] = true;
+            gains_[static_cast<size_t>(channel)] = 1.0f;
+        }
+    }
     transport_.mode = fields.mode;
     transport_.position = fields.position;
     transport_.playRow = fields.playRow;
@@ -167,21 +174,27 @@ void LiveSound::TakeHandOver() {
 
 void LiveSound::ApplyCall(const Call& call) {
     AudioDevice& audio = mixer_.Audio();
+    const auto channel = static_cast<size_t>(call.channel);
     switch (call.kind) {
         case Call::Kind::Play:
             audio.PlaySample(call.sample, call.channel, call.flags);
+            sounding_[channel] = true;
             break;
         case Call::Kind::Stop:
             audio.StopChannelSound(call.channel);
+            sounding_[channel] = false;
             break;
         case Call::Kind::Pause:
             audio.PauseChannel(call.channel);
+            sounding_[channel] = false;
             break;
         case Call::Kind::Resume:
             audio.ResumeChannel(call.channel);
+            sounding_[channel] = true;
             break;
         case Call::Kind::Gain:
             audio.SetChannelGain(call.channel, call.value);
+            gains_[channel] = call.value;
             break;
         case Call::Kind::Balance:
             audio.SetChannelBalance(call.channel, call.value);
@@ -190,6 +203,13 @@ void LiveSound::ApplyCall(const Call& call) {
             audio.SetChannelSpeed(call.channel, call.value);
             break;
     }
+}
+
+bool LiveSound::Audible() const {
+    for (size_t channel = 0; channel < sounding_.size(); ++channel) {
+        if (sounding_[channel] && gains_[channel] > 0) return true;
+    }
+    return false;
 }
 
 void LiveSound::Tick() { PlayerTick(*player_, transport_, *song_, *soundWaves_, mixer_.Audio()); }
@@ -201,10 +221,13 @@ void LiveSound::Render(int frames, float* out) {
     } else {
         for (const Call& call : calls_) ApplyCall(call);
         calls_.clear();
+        quietBlocks_ = transport_.mode == TransportMode::Playing || Audible() ? 0 : quietBlocks_ + 1;
         if (transport_.mode == TransportMode::Playing) {
             stream_.Render(frames, out, [this] { Tick(); });
-        } else {
+        } else if (quietBlocks_ <= 2) {
             mixer_.Render(frames, out);
+        } else {
+            std::fill(out, out + 2 * static_cast<size_t>(frames), 0.0f);
         }
     }
     framesPlayed_ += frames;

@@ -81,6 +81,7 @@ private:
     void TakeHandOver();
     void ApplyCall(const Call& call);
     void Tick();
+    bool Audible() const;
 
     MixdownDevice& mixer_;
     std::unique_ptr<QueuedChannels> channels_;
@@ -114,4 +115,10 @@ private:
     uint64_t generation_ = 0;
     TickedStream stream_;
     int64_t framesPlayed_ = 0;
+    // What the calls left on each channel while not playing: the mixer is skipped (silence costs nothing)
+    // once no channel has sounded for two blocks. The sequencer's own calls are not followed, so the end of
+    // playback counts every voice channel as sounding until the calls stop it.
+    std::array<bool, kAudioChannelCount> sounding_{};
+    std::array<float, kAudioChannelCount> gains_{};
+    int quietBlocks_ = 0;
 };
