@@ -8,7 +8,7 @@
 namespace {
 
 constexpr int kWantedRate = 48000;
-constexpr int kWantedBlockFrames = 512;  // 10.7 ms at 48 kHz; SDL keeps about two blocks queued
+constexpr int kWantedBlockFrames = 1024;  // 21 ms at 48 kHz: the device's whole buffer
 
 }  // namespace
 

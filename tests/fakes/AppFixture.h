@@ -23,14 +23,15 @@ protected:
     virtual AudioDevice& TestAudio() { return noAudio_; }
     virtual GraphicsDevice& TestGraphics() { return noImages_; }
     virtual Dialogs& TestDialogs() { return noDialogs_; }
-    virtual MixdownFactory* TestMixdown() { return nullptr; }  // none: F3's export fails
-    virtual LiveSound* TestSound() { return nullptr; }         // none: every Update plays a tick on TestAudio
+    virtual MixdownFactory* TestMixdown() { return nullptr; }         // none: F3's export fails
+    virtual LiveSound* TestSound() { return nullptr; }                // none: every Update plays a tick on TestAudio
+    virtual const SoundOutput* TestSoundOutput() { return nullptr; }  // the output TestSound plays through
 
     // The application, made with the fixture's devices at its first use.
     TrackerApp& app() {
         if (!app_)
-            app_ = std::make_unique<TrackerApp>(
-                Devices{TestGraphics(), TestAudio(), input, TestDialogs(), host, TestMixdown(), TestSound()});
+            app_ = std::make_unique<TrackerApp>(Devices{TestGraphics(), TestAudio(), input, TestDialogs(), host,
+                                                        TestMixdown(), TestSound(), TestSoundOutput()});
         return *app_;
     }
     // Drops the application; the next use makes a new one at its start values with an empty input state.

@@ -36,6 +36,16 @@ std::vector<int64_t> Onsets(const std::vector<float>& left, int64_t gap = 2000) 
 
 }  // namespace
 
+// An output the test can take away, as when a USB device is pulled out.
+class FakeOutput : public SoundOutput {
+public:
+    int SampleRate() const override { return kRate; }
+    void Start(RenderFunction) override {}
+    bool Lost() const override { return lost; }
+    int Underruns() const override { return 0; }
+    bool lost = false;
+};
+
 class LiveSoundTest : public AppTest {
 protected:
     void SetUp() override { OverrideApplicationDirectory(WidenLatin1(TRACKER_RUN_DIR)); }
@@ -44,6 +54,7 @@ protected:
         OverrideApplicationDirectory(String());
     }
     LiveSound* TestSound() override { return sound_.get(); }
+    const SoundOutput* TestSoundOutput() override { return &output_; }
 
     // A new tracker over a new mixer and live sound, its waves loaded and its song the short-note song:
     // instrument 1 with ENV 1 (silent after ten ticks), speed 2, one note on channel 1 at each of `rows`.
@@ -111,6 +122,7 @@ protected:
         return left;
     }
 
+    FakeOutput output_;
     AlMixdownFactory factory_;
     std::unique_ptr<MixdownDevice> mixer_;
     std::unique_ptr<LiveSound> sound_;
@@ -208,4 +220,23 @@ TEST_F(LiveSoundTest, ATypedNoteSoundsInTheNextBlockAndTheGridFollowsTheSound) {
     EXPECT_GE(transport().playRow, 9);
     EXPECT_LE(transport().playRow, 10);
     EXPECT_EQ(transport().statusText, u"Playing...");
+}
+
+// The output going away while the song plays stops playback with "Sound Lost!"; the tracker goes on, and
+// plays on silently by its own Updates from then on.
+TEST_F(LiveSoundTest, ALostOutputStopsPlaybackAndTheTrackerGoesOnSilently) {
+    constexpr int kBlock = 512;
+    ASSERT_NO_FATAL_FAILURE(Open({0, 8}));
+    PressF1(kBlock);
+    RenderFor(20000, kBlock);
+    output_.lost = true;
+    RunUpdate();
+    EXPECT_EQ(transport().mode, TransportMode::Standby);
+    EXPECT_EQ(transport().statusText, kStatusSoundLost);
+
+    Hit(KeyCode::F(1));
+    RunUpdate();
+    for (int u = 0; u < 3 * kSpeed; ++u) RunUpdate();
+    EXPECT_EQ(transport().mode, TransportMode::Playing);
+    EXPECT_GE(transport().playRow, 2);  // the rows go on by Update
 }
