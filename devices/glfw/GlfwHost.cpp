@@ -3,6 +3,7 @@
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -96,6 +97,33 @@ void GlfwErrorCallback(int code, const char* description) {
     std::fflush(stdout);
 }
 
+constexpr char kNoWindowMeaning[] =
+    "the X server gave no OpenGL window (its GLX is missing or indirect, or LIBGL_ALWAYS_INDIRECT is set); "
+    "the program needs direct rendering, which Mesa's software driver gives on any X server";
+
+// A start failure: the line the window system's step prints, then one line saying what it means, and exit
+// status 1.
+[[noreturn]] void FailStart(std::string_view step, const char* meaning) {
+    PrintLine(step);
+    std::fflush(stdout);
+    std::fprintf(stderr, "vonq-tracker: %s\n", meaning);
+    std::fflush(stderr);
+    _exit(1);
+}
+
+// An X display named by DISPLAY that no server answers on is said in one line, before GLFW tries it.
+void CheckDisplay() {
+    const char* name = std::getenv("DISPLAY");
+    if (!name || !*name) return;  // a Wayland session, or none (checked before the window system starts)
+    if (DefaultDisplayAnswers()) return;
+    std::fprintf(stderr,
+                 "vonq-tracker: cannot open the display '%s': no X server answers there (check DISPLAY, or run "
+                 "under a virtual X server with xvfb-run)\n",
+                 name);
+    std::fflush(stderr);
+    _exit(1);
+}
+
 }  // namespace
 
 void StartGlfw() {
@@ -104,12 +132,12 @@ void StartGlfw() {
     // they save: drawn on the calling thread the demo song plays at about 2.7 % of a core instead of 3.2 %.
     // Set before anything loads the driver and before any other thread exists; a value the user set stays.
     setenv("LP_NUM_THREADS", "0", 0);
+    CheckDisplay();
     glfwSetErrorCallback(GlfwErrorCallback);
-    if (!glfwInit()) {
-        PrintLine(std::string_view("glfwInit failed"));
-        std::fflush(stdout);
-        std::_Exit(-1);
-    }
+    if (!glfwInit()) FailStart("glfwInit failed", "the window system could not start (see the GLFW error above)");
+    OnDefaultDisplayLost([] {
+        if (currentGlfwHost) currentGlfwHost->WindowSystemLost();
+    });
 }
 
 void StopGlfw() { glfwTerminate(); }
@@ -210,10 +238,7 @@ void GlfwHost::ShowWindow(int width, int height, int windowFlags) {
         }
         if (!window_) window_ = OpenWindowWithContext();
     }
-    if (!window_) {
-        PrintLine(std::string_view("glfwCreateWindow FAILED!"));
-        std::abort();
-    }
+    if (!window_) FailStart("glfwCreateWindow FAILED!", kNoWindowMeaning);
     pictureZoom_ = zoom;
     windowWidth_ = width;
     windowHeight_ = height;
@@ -266,10 +291,7 @@ void GlfwHost::FinishContext() {
             surface.reset();
             glfwDestroyWindow(window_);
             window_ = OpenWindowWithContext();
-            if (!window_) {
-                PrintLine(std::string_view("glfwCreateWindow FAILED!"));
-                std::abort();
-            }
+            if (!window_) FailStart("glfwCreateWindow FAILED!", kNoWindowMeaning);
             InstallCallbacks();
         }
     }
@@ -362,6 +384,10 @@ bool GlfwHost::WaitForInput(double seconds) {
 void GlfwHost::PollEvents() {
     glfwPollEvents();
     if (surface_ && surface_->TakeExposure()) RepaintWholeWindow();
+}
+
+void GlfwHost::WindowSystemLost() {
+    if (app_) Guarded([this] { app_->Ending(); });
 }
 
 void GlfwHost::RunMainLoop(App& app) {

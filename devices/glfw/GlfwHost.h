@@ -28,8 +28,10 @@ constexpr int kWindowSingleBuffer = 32;
 constexpr int kWindowSecondMonitor = 64;
 constexpr int kWindowStencilBuffer = 128;
 
-// Starts GLFW, printing its errors as "GLFW Error: ..." lines; when GLFW cannot start, prints "glfwInit failed"
-// and ends the program with exit status -1. StopGlfw closes every window and ends GLFW. Call it before any
+// Starts GLFW, printing its errors as "GLFW Error: ..." lines. A display that no X server answers on is one
+// line on standard error and exit status 1; when GLFW cannot start otherwise, it prints "glfwInit failed", a
+// line on standard error saying what that means, and ends with exit status 1, as a window that cannot be
+// made does after "glfwCreateWindow FAILED!". StopGlfw closes every window and ends GLFW. Call it before any
 // other thread starts: it also chooses how the software rasteriser, when that is the GL driver, draws.
 void StartGlfw();
 void StopGlfw();
@@ -80,6 +82,9 @@ public:
     // Makes the context current, creates the application, then runs the frame loop until the window should
     // close.
     void RunMainLoop(App& app);
+    // The X server went away (it closed, or the connection broke): the application's Ending keeps what must
+    // outlive the program (the recovery copy); then the program ends with exit status 1.
+    void WindowSystemLost();
 
     void DeliverKeyEvent(KeyEventKind kind, int code);
     // x and y in window pixels: divided by the zoom (down to a whole picture pixel) before the input sees them.

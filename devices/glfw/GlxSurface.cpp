@@ -7,7 +7,9 @@
 #include <GLFW/glfw3.h>
 #define GLFW_EXPOSE_NATIVE_X11
 #include <GLFW/glfw3native.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -32,18 +34,19 @@ int ConfigAttribute(Display* display, GLXFBConfig config, int attribute) {
 }
 
 // How far a configuration is from the one wanted (8 bits for each of red, green, blue and alpha, nothing
-// else), lower is better; negative when it cannot be used at all: it must draw RGBA to windows with the
-// buffering asked for, through a TrueColor visual of the screen's depth (so the child shows like its parent
-// and reads back with it).
+// else; fewer colour bits only where the screen has no more), lower is better; negative when it cannot be used at all:
+// it must draw RGBA to windows with the buffering asked for, through a TrueColor visual of the screen's depth (so the
+// child shows like its parent and reads back with it).
 int ConfigDistance(Display* display, int screen, GLXFBConfig config, bool doubleBuffered) {
     if (!ConfigAttribute(display, config, GLX_X_RENDERABLE)) return -1;
     if ((ConfigAttribute(display, config, GLX_RENDER_TYPE) & GLX_RGBA_BIT) == 0) return -1;
     if ((ConfigAttribute(display, config, GLX_DRAWABLE_TYPE) & GLX_WINDOW_BIT) == 0) return -1;
     if ((ConfigAttribute(display, config, GLX_DOUBLEBUFFER) != 0) != doubleBuffered) return -1;
     if (ConfigAttribute(display, config, GLX_STEREO) != 0) return -1;
-    if (ConfigAttribute(display, config, GLX_RED_SIZE) != 8 || ConfigAttribute(display, config, GLX_GREEN_SIZE) != 8 ||
-        ConfigAttribute(display, config, GLX_BLUE_SIZE) != 8)
-        return -1;
+    const int red = ConfigAttribute(display, config, GLX_RED_SIZE);
+    const int green = ConfigAttribute(display, config, GLX_GREEN_SIZE);
+    const int blue = ConfigAttribute(display, config, GLX_BLUE_SIZE);
+    if (red <= 0 || green <= 0 || blue <= 0) return -1;
     XVisualInfo* visual = glXGetVisualFromFBConfig(display, config);
     if (!visual) return -1;
     const bool fits = visual->depth == DefaultDepth(display, screen) && visual->c_class == TrueColor;
@@ -53,6 +56,9 @@ int ConfigDistance(Display* display, int screen, GLXFBConfig config, bool double
                    ConfigAttribute(display, config, GLX_STENCIL_SIZE) +
                    ConfigAttribute(display, config, GLX_ACCUM_RED_SIZE) +
                    ConfigAttribute(display, config, GLX_AUX_BUFFERS) + ConfigAttribute(display, config, GLX_SAMPLES);
+    // A screen of 16 bits has only configurations of fewer bits per colour: they are taken there, so the
+    // window gets its surface the first time; on a 24-bit screen 8 bits each always win.
+    if (red != 8 || green != 8 || blue != 8) distance += 100000;
     if (ConfigAttribute(display, config, GLX_ALPHA_SIZE) != 8) distance += 1000;
     if (ConfigAttribute(display, config, GLX_CONFIG_CAVEAT) != GLX_NONE) distance += 10000;
     return distance;
@@ -219,4 +225,28 @@ bool GlxSurface::TakeExposure() {
         if (event.type == Expose) exposed = true;
     }
     return exposed;
+}
+
+bool DefaultDisplayAnswers() {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return false;
+    XCloseDisplay(display);
+    return true;
+}
+
+namespace {
+
+void (*displayLost)() = nullptr;  // set once at start, before any thread but the main one exists
+
+int EndOnIoError(Display*) {
+    if (displayLost) displayLost();
+    std::fflush(nullptr);
+    _exit(1);
+}
+
+}  // namespace
+
+void OnDefaultDisplayLost(void (*lost)()) {
+    displayLost = lost;
+    XSetIOErrorHandler(EndOnIoError);
 }

@@ -74,3 +74,10 @@ private:
     GLFWwindow* window_ = nullptr;
     std::unique_ptr<Native> native_;
 };
+
+// Whether an X server answers on the display DISPLAY names.
+bool DefaultDisplayAnswers();
+
+// Calls `lost` when an X connection of the program breaks (the server ended or went away), then ends the
+// program with exit status 1, as Xlib would have without it; `lost` must not return to Xlib's caller.
+void OnDefaultDisplayLost(void (*lost)());

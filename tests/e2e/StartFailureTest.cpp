@@ -1,7 +1,20 @@
-// The real program when it cannot start: GLFW's error line, the start-up failure line and the exit status.
+// The real program at the edges of its window system: start failures (no display, a display that cannot be
+// reached, OpenGL it cannot use) end with one clear line and exit status 1; a 16-bit screen works the first
+// time; the X server going away keeps the unsaved song.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <thread>
 
 #include "tests/e2e/TrackerProcess.h"
 
@@ -17,17 +30,131 @@ TEST(TrackerStart, WithoutDisplaySaysSoInOneLineAndEndsWithOne) {
     EXPECT_EQ(tracker.standardOutput(), "");
 }
 
-// A display that cannot be reached: GLFW's error line names the failure, then the start-up failure line.
-TEST(TrackerStart, WithAnUnreachableDisplayPrintsGlfwErrorAndEndsWithMinusOne) {
+// A display that cannot be reached, or one whose OpenGL the program cannot use: one line on standard error
+// saying what is wrong and what to do, exit status 1, no crash. The window step's own line stays on
+// standard output where it has one.
+TEST(TrackerStart, StartFailuresSayWhatIsWrongInOneLineAndEndWithOne) {
+    struct Case {
+        const char* what;
+        std::map<std::string, std::string> environment;
+        const char* stderrStart;
+        const char* stdoutEnd;
+    };
+    const Case cases[] = {
+        {"no X server on the display", {{"DISPLAY", ":987"}}, "vonq-tracker: cannot open the display ':987'", ""},
+        {"indirect GLX",
+         {{"LIBGL_ALWAYS_INDIRECT", "1"}},
+         "vonq-tracker: the X server gave no OpenGL window",
+         "glfwCreateWindow FAILED!\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TrackerProcess tracker;
+        std::map<std::string, std::string> environment = c.environment;
+        environment["ALSOFT_DRIVERS"] = "null";
+        tracker.start(environment);
+        EXPECT_EQ(tracker.waitForExit(), 1);
+        const std::string err = tracker.standardError();
+        EXPECT_TRUE(err.starts_with(c.stderrStart)) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_TRUE(tracker.standardOutput().ends_with(c.stdoutEnd)) << tracker.standardOutput();
+    }
+}
+
+namespace {
+
+// An X server of the test's own, to run the program on a screen of another depth or to take away under it.
+class PrivateXServer {
+public:
+    explicit PrivateXServer(int depth) {
+        for (display_ = 140 + getpid() % 40;; ++display_) {
+            if (!std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(display_))) break;
+        }
+        pid_ = fork();
+        if (pid_ == 0) {
+            const std::string name = ":" + std::to_string(display_);
+            const std::string screen = "1024x768x" + std::to_string(depth);
+            execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", nullptr);
+            _exit(127);
+        }
+        for (int i = 0; i < 100 && !Ready(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ~PrivateXServer() { Stop(); }
+    PrivateXServer(const PrivateXServer&) = delete;
+    PrivateXServer& operator=(const PrivateXServer&) = delete;
+
+    bool Ready() const { return std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(display_)); }
+    std::string Name() const { return ":" + std::to_string(display_); }
+    // Runs a shell command with DISPLAY set to this server; its standard output.
+    std::string Run(const std::string& command) const {
+        std::string output;
+        FILE* pipe = popen(("DISPLAY=" + Name() + " " + command + " 2>/dev/null").c_str(), "r");
+        if (!pipe) return output;
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, pipe)) output += buffer;
+        pclose(pipe);
+        return output;
+    }
+    // The program's window on this server, waited for; "" when none appears.
+    std::string WaitForWindow() const {
+        for (int i = 0; i < 200; ++i) {
+            std::string id = Run("xdotool search --name '^VONQ Tracker'");
+            if (!id.empty()) return id.substr(0, id.find('\n'));
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return "";
+    }
+    void Stop() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    int display_ = 0;
+    pid_t pid_ = -1;
+};
+
+}  // namespace
+
+// On a 16-bit screen the window gets its drawing surface (a child window of the screen's depth) the first
+// time: the window the program maps is the one it keeps, and it shows the tracker.
+TEST(TrackerStart, ASixteenBitScreenGetsItsSurfaceTheFirstTime) {
+    PrivateXServer server(16);
+    ASSERT_TRUE(server.Ready());
     TrackerProcess tracker;
-    tracker.start({{"DISPLAY", ":987"}, {"ALSOFT_DRIVERS", "null"}});
-    EXPECT_EQ(tracker.waitForExit(), 255);
-    std::string out = tracker.standardOutput();
-    // GLFW's own description of the failure comes between the fixed parts.
-    const std::string head = "GLFW Error: err=65544, msg=";  // GLFW_PLATFORM_ERROR
-    const std::string tail = "\nglfwInit failed\n";
-    EXPECT_EQ(out.substr(0, head.size()), head) << out;
-    ASSERT_GE(out.size(), head.size() + tail.size()) << out;
-    EXPECT_EQ(out.substr(out.size() - tail.size()), tail) << out;
-    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2) << out;
+    tracker.start({{"DISPLAY", server.Name()}, {"ALSOFT_DRIVERS", "null"}});
+    const std::string window = server.WaitForWindow();
+    ASSERT_NE(window, "") << tracker.standardOutput() << tracker.standardError();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_NE(server.Run("xwininfo -children -id " + window).find("1 child:"), std::string::npos);
+    EXPECT_EQ(server.WaitForWindow(), window) << "the window was made again";
+    EXPECT_TRUE(tracker.running());
+    server.Run("xdotool windowclose " + window);
+    tracker.signal(SIGTERM);
+    tracker.waitForExit();
+}
+
+// The X server going away under the program (it ended, or the session's connection broke) writes the
+// unsaved song to the recovery copy at once, then ends the program with exit status 1: the edit made a
+// moment before is in the copy, long before the copy's own interval.
+TEST(TrackerStart, LosingTheXServerKeepsTheUnsavedEditInTheRecoveryCopy) {
+    PrivateXServer server(24);
+    ASSERT_TRUE(server.Ready());
+    TrackerProcess tracker;
+    tracker.start({{"DISPLAY", server.Name()}, {"ALSOFT_DRIVERS", "null"}});
+    const std::string window = server.WaitForWindow();
+    ASSERT_NE(window, "");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    server.Run("xdotool windowfocus --sync " + window + " key space");
+    server.Run("xdotool windowfocus --sync " + window + " type y");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    server.Stop();
+    EXPECT_EQ(tracker.waitForExit(), 1);
+    std::ifstream copy(tracker.runFolder() + "/xdg-data/vonq-tracker/recovery.dat", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(copy)), std::istreambuf_iterator<char>());
+    ASSERT_GT(text.size(), 7u + 32u) << "no recovery copy";
+    EXPECT_EQ(text.substr(0, 4), "VLX1");
+    EXPECT_EQ(text[7], 'y') << "the edit is not in the copy";
 }
