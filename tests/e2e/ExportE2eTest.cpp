@@ -2,6 +2,7 @@
 // table of arguments, a song named on the command line shown in the grid, F3 in the running window, and the
 // rendered demo song against a live capture of the same song through OpenAL's wave output.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -328,6 +329,52 @@ TEST(ExportEndToEnd, F3WritesTheSongBesideItWhileTheWindowRunsOn) {
     EXPECT_TRUE(tracker.running());
     tracker.requestClose();
     EXPECT_EQ(tracker.waitForExit(), 0);
+}
+
+// The longest song there is: 99 positions of speed 16, one note at the top of its one pattern: about 16
+// minutes of sound, so F3's write lasts long enough to be interrupted.
+std::string LongestSongText() {
+    std::string text = "VLX1";
+    text += static_cast<char>(99);
+    text += static_cast<char>(16);
+    text += static_cast<char>(1);
+    for (int column = 0; column < 16; ++column) {
+        std::string cells(32, column < 4 ? '.' : '0');
+        if (column % 4 == 0) cells[0] = "y812"[column / 4];
+        text += cells;
+    }
+    text += std::string(256, '\0');
+    std::string instruments(249, '\0');
+    instruments[8] = 4;  // instrument 1: triangle, ENV 8
+    instruments[12] = 8;
+    return text + instruments;
+}
+
+// A signal that ends the program while F3 writes its file leaves nothing behind: no half-written WAV and no
+// temporary file in the songs folder, and the program ends as the signal says.
+TEST(ExportEndToEnd, ASignalDuringF3sWriteLeavesNoFileBehind) {
+    for (const int signalNumber : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signalNumber);
+        TrackerProcess tracker;
+        {
+            std::ofstream out(fs::path(tracker.songsFolder()) / "long.dat", std::ios::binary);
+            out << LongestSongText();
+        }
+        tracker.start({{"ALSOFT_DRIVERS", "null"}}, {"data/songs/long.dat"});
+        ASSERT_NE(tracker.waitForWindow(), 0u) << tracker.standardOutput();
+        ASSERT_TRUE(tracker.key("F3"));
+        ASSERT_TRUE(AnswerDialog("File Operation", {"key Return"}));
+        bool writing = false;
+        for (const double until = MonotonicSeconds() + 60; !writing && MonotonicSeconds() < until;) {
+            for (const std::string& name : FilesIn(tracker.songsFolder())) writing |= name.starts_with(".vonq-");
+            if (!writing) Pause(0.02);
+        }
+        ASSERT_TRUE(writing) << "the export never started writing";
+        Pause(0.2);
+        ASSERT_TRUE(tracker.signal(signalNumber));
+        EXPECT_EQ(tracker.waitForExit(30), 128 + signalNumber);
+        EXPECT_EQ(FilesIn(tracker.songsFolder()), (std::set<std::string>{"long.dat"}));
+    }
 }
 
 // Level of the mix in steps of a tenth of a tick, for aligning two recordings.
