@@ -37,7 +37,8 @@ String WorkingDirectory() {
 
 class GtkDialogs final : public Dialogs {
 public:
-    explicit GtkDialogs(std::function<void()> restoreFocus) : restoreFocus_(std::move(restoreFocus)) {}
+    GtkDialogs(std::function<void()> restoreFocus, std::function<bool()> endRequested)
+        : restoreFocus_(std::move(restoreFocus)), endRequested_(std::move(endRequested)) {}
 
     String AskForFile(const String& title, const String& filter, bool save, const String& path) override;
     bool AskOkCancel(const String& title, const String& text, bool serious) override;
@@ -54,6 +55,7 @@ private:
     int runMessage(const String& title, const String& text, bool serious, GtkButtonsType buttons);
 
     std::function<void()> restoreFocus_;
+    std::function<bool()> endRequested_;  // the program is being ended: an open dialog closes as cancelled
     GdkRGBA lastColour_ = {0, 0, 0, 1};
 };
 
@@ -81,7 +83,23 @@ int GtkDialogs::runModal(GtkWidget* dialog) {
     if (native && GDK_IS_X11_WINDOW(native)) time = gdk_x11_get_server_time(native);
 #endif
     gtk_window_present_with_time(window, time);
-    return gtk_dialog_run(GTK_DIALOG(dialog));
+    // While the dialog waits, the end of the program is looked for ten times a second.
+    struct Watch {
+        GtkDialogs* self;
+        GtkWidget* dialog;
+        bool fired = false;
+    } watch{this, dialog};
+    const auto look = [](gpointer data) -> gboolean {
+        auto* w = static_cast<Watch*>(data);
+        if (!w->self->endRequested_ || !w->self->endRequested_()) return G_SOURCE_CONTINUE;
+        w->fired = true;
+        gtk_dialog_response(GTK_DIALOG(w->dialog), GTK_RESPONSE_CANCEL);
+        return G_SOURCE_REMOVE;
+    };
+    const guint source = g_timeout_add(100, look, &watch);
+    const int response = gtk_dialog_run(GTK_DIALOG(dialog));
+    if (!watch.fired) g_source_remove(source);
+    return response;
 }
 
 // Destroys the dialog, lets GTK take it off the screen, and hands the focus back to the program's window.
@@ -218,6 +236,7 @@ void GtkDialogs::OpenInShell(const String& url) {
 }  // namespace
 
 // The module's one entry point, looked up by name when the program loads it (devices/gtk/GtkModule.cpp).
-extern "C" __attribute__((visibility("default"))) Dialogs* VonqCreateGtkDialogs(std::function<void()> restoreFocus) {
-    return new GtkDialogs(std::move(restoreFocus));
+extern "C" __attribute__((visibility("default"))) Dialogs* VonqCreateGtkDialogs(std::function<void()> restoreFocus,
+                                                                                std::function<bool()> endRequested) {
+    return new GtkDialogs(std::move(restoreFocus), std::move(endRequested));
 }

@@ -8,10 +8,11 @@
 #include <utility>
 
 #include "devices/Devices.h"
+#include "platform/Runtime.h"
 
 namespace {
 
-using CreateFunction = Dialogs* (*)(std::function<void()>);
+using CreateFunction = Dialogs* (*)(std::function<void()>, std::function<bool()>);
 
 // Where the module is looked for: beside the executable (the run folder), then where the build put it (for
 // tests whose programs live in the build folder, or a program copied elsewhere).
@@ -68,7 +69,9 @@ Dialogs& GtkModuleDialogs::Loaded() {
             continue;
         }
         if (auto create = reinterpret_cast<CreateFunction>(::dlsym(module, "VonqCreateGtkDialogs"))) {
-            dialogs_.reset(create(restoreFocus_));
+            // A requester open when the program is told to end (SIGTERM, SIGHUP, Ctrl+C) closes as cancelled,
+            // so the main loop comes round to keep the work and end.
+            dialogs_.reset(create(restoreFocus_, [] { return EndSignalReceived() != 0; }));
             return *dialogs_;
         }
         problem = candidate + ": no VonqCreateGtkDialogs";

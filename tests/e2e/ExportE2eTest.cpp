@@ -377,6 +377,35 @@ TEST(ExportEndToEnd, ASignalDuringF3sWriteLeavesNoFileBehind) {
     }
 }
 
+// F3 keeps to the songs folder as F11 does: a song named "out/x.dat", where out is a link in the songs folder
+// to a folder elsewhere, is not exported into that folder; the export fails before any question.
+TEST(ExportEndToEnd, F3WritesNothingThroughALinkedFolder) {
+    TrackerProcess tracker;
+    const fs::path other = fs::path(tracker.runFolder()) / "other";
+    fs::create_directories(other);
+    fs::create_directory_symlink(other, fs::path(tracker.songsFolder()) / "out");
+    tracker.start({{"ALSOFT_DRIVERS", "null"}});
+    ASSERT_NE(tracker.waitForWindow(), 0u) << tracker.standardOutput();
+    screen_check::WaitForScreen(tracker, screen_check::BackgroundShown);
+    ASSERT_TRUE(tracker.click(150, 447));  // the song name box
+    Pause(0.2);
+    for (const char c : std::string("out/x.dat")) {
+        ASSERT_TRUE(tracker.type(std::string(1, c)));
+        Pause(0.08);
+    }
+    ASSERT_TRUE(tracker.key("Return"));
+    Pause(0.2);
+    ASSERT_TRUE(tracker.key("F3"));
+    // The status line shows as much of "WAV Export Failed!" as fits before the window's edge.
+    const Screenshot shot = screen_check::WaitForScreen(
+        tracker, [](const Screenshot& s) { return static_cast<bool>(screen_check::StatusShows(s, "WAV Export Fail")); },
+        5);
+    EXPECT_TRUE(screen_check::StatusShows(shot, "WAV Export Fail"));
+    Pause(0.5);
+    EXPECT_TRUE(fs::is_empty(other));
+    tracker.signal(SIGKILL);
+}
+
 // Level of the mix in steps of a tenth of a tick, for aligning two recordings.
 std::vector<double> Envelope(const std::vector<float>& samples, size_t step) {
     std::vector<double> envelope;

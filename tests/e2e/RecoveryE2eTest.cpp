@@ -9,8 +9,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/e2e/ScreenCheck.h"
 #include "tests/e2e/TrackerProcess.h"
@@ -76,6 +78,28 @@ private:
     const Screenshot shot = screen_check::WaitForScreen(
         tracker, [&](const Screenshot& s) { return static_cast<bool>(check(s)); }, 5);
     return check(shot);
+}
+
+// A song file with nothing in it: one position, speed 4, every cell empty.
+std::string EmptySongText() {
+    std::string text = "VLX1";
+    text += static_cast<char>(1);
+    text += static_cast<char>(4);
+    text += static_cast<char>(1);
+    for (int column = 0; column < 16; ++column) text += std::string(32, column < 4 ? '.' : '0');
+    return text + std::string(256 + 249, '\0');
+}
+
+// Starts the program, waits for its window and makes one edit: "q" on row 1 of channel 1.
+::testing::AssertionResult StartAndEdit(TrackerProcess& tracker, const std::map<std::string, std::string>& environment,
+                                        const std::vector<std::string>& arguments = {}) {
+    tracker.start(environment, arguments);
+    if (tracker.waitForWindow() == 0) return ::testing::AssertionFailure() << "no window " << tracker.standardOutput();
+    screen_check::WaitForScreen(tracker, screen_check::BackgroundShown);
+    if (!tracker.key("space Down")) return ::testing::AssertionFailure() << "xdotool";
+    Pause(0.3);
+    if (!tracker.type("q")) return ::testing::AssertionFailure() << "xdotool";
+    return ScreenShows(tracker, "-381", 55, 24, screen_check::kText);
 }
 
 }  // namespace
@@ -210,4 +234,116 @@ TEST(RecoveryE2e, ADamagedCopyIsReportedLostAndKept) {
     EXPECT_FALSE(fs::exists(home.recoveryFolder() / "recovery.dat"));
     tracker.requestClose();
     EXPECT_EQ(tracker.waitForExit(), 0) << "nothing unsaved: the window closes at once";
+}
+
+// Links planted at the copy's names are replaced, never written through: after the first copy is written,
+// both names are made links to other files, and the next write (at SIGTERM) leaves those files as they were
+// and puts a file of the copy's own, readable by its owner alone, in place of each link.
+TEST(RecoveryE2e, LinksPlantedAtTheCopysNamesAreReplacedNotWrittenThrough) {
+    DataHome home;
+    ASSERT_FALSE(home.path().empty());
+    TrackerProcess tracker;
+    const fs::path victimText = fs::path(tracker.runFolder()) / "victim.txt";
+    const fs::path victimSong = fs::path(tracker.songsFolder()) / "victim.dat";
+    { std::ofstream(victimText, std::ios::binary) << "keep me"; }
+    { std::ofstream(victimSong, std::ios::binary) << EmptySongText(); }
+    const fs::path copy = home.recoveryFolder() / "recovery.dat";
+    const fs::path name = home.recoveryFolder() / "recovery.name";
+    ASSERT_TRUE(StartAndEdit(tracker, home.environment()));
+    ASSERT_TRUE(WaitForFile(copy, 20));
+    Pause(0.5);
+    fs::remove(copy);
+    fs::remove(name);
+    fs::create_symlink(victimSong, copy);
+    fs::create_symlink(victimText, name);
+    ASSERT_TRUE(tracker.type("w"));  // row 2
+    ASSERT_TRUE(ScreenShows(tracker, "-381", 55, 36, screen_check::kText));
+    ASSERT_TRUE(tracker.signal(SIGTERM));
+    EXPECT_EQ(tracker.waitForExit(), 128 + SIGTERM);
+
+    EXPECT_EQ(ReadFile(victimText), "keep me");
+    EXPECT_EQ(ReadFile(victimSong), EmptySongText());
+    EXPECT_FALSE(fs::is_symlink(copy));
+    EXPECT_FALSE(fs::is_symlink(name));
+    const std::string bytes = ReadFile(copy);
+    ASSERT_GT(bytes.size(), 9u);
+    EXPECT_EQ(bytes.substr(8, 2), "qw");
+    EXPECT_EQ(fs::status(copy).permissions() & (fs::perms::group_all | fs::perms::others_all), fs::perms::none);
+}
+
+// A song loaded from outside the songs folder keeps its file across a crash: restored, F11 saves it to that
+// file, and no file of its name appears in the songs folder.
+TEST(RecoveryE2e, ARestoredSongSavesToTheFileItWasLoadedFrom) {
+    DataHome home;
+    ASSERT_FALSE(home.path().empty());
+    const fs::path elsewhere = fs::path(home.path()) / "elsewhere";
+    fs::create_directories(elsewhere);
+    const fs::path song = elsewhere / "plain.dat";
+    { std::ofstream(song, std::ios::binary) << EmptySongText(); }
+    {
+        TrackerProcess a;
+        ASSERT_TRUE(StartAndEdit(a, home.environment(), {song.string()}));
+        ASSERT_TRUE(a.signal(SIGTERM));
+        EXPECT_EQ(a.waitForExit(), 128 + SIGTERM);
+    }
+    TrackerProcess b;
+    b.start(home.environment());
+    ASSERT_TRUE(AnswerDialog(kRecoveryTitle, {"key alt+y"}));
+    ASSERT_NE(b.waitForWindow(), 0u) << b.standardOutput();
+    ASSERT_TRUE(ScreenShows(b, "-381", 55, 24, screen_check::kText)) << "the song came back";
+    ASSERT_TRUE(b.key("F11"));
+    ASSERT_TRUE(AnswerDialog("File Operation", {"key Return"}));
+    bool saved = false;
+    for (double end = MonotonicSeconds() + 10; !saved && MonotonicSeconds() < end; Pause(0.2)) {
+        saved = ReadFile(song).size() > 8 && ReadFile(song)[8] == 'q';
+    }
+    EXPECT_TRUE(saved) << "the file it was loaded from holds the edit";
+    EXPECT_FALSE(fs::exists(fs::path(b.songsFolder()) / "plain.dat"));
+    b.requestClose();
+    EXPECT_EQ(b.waitForExit(), 0);
+}
+
+// When no copy can be kept the status line says so at start, instead of crash protection being off without
+// a word: a data folder that is a file, or no home folder known at all.
+TEST(RecoveryE2e, NoPlaceForTheCopyIsSaidAtStart) {
+    DataHome home;
+    ASSERT_FALSE(home.path().empty());
+    const fs::path file = fs::path(home.path()) / "a-file";
+    { std::ofstream(file) << "not a folder"; }
+    const std::map<std::string, std::string> cases[] = {
+        {{"ALSOFT_DRIVERS", "null"}, {"XDG_DATA_HOME", file.string()}},
+        {{"ALSOFT_DRIVERS", "null"}, {"XDG_DATA_HOME", ""}, {"HOME", ""}},
+    };
+    for (const auto& environment : cases) {
+        SCOPED_TRACE(environment.at("XDG_DATA_HOME"));
+        TrackerProcess tracker;
+        tracker.start(environment);
+        ASSERT_NE(tracker.waitForWindow(), 0u) << tracker.standardOutput();
+        const Screenshot shot = screen_check::WaitForScreen(
+            tracker,
+            [](const Screenshot& s) { return static_cast<bool>(screen_check::StatusShows(s, "Recovery Off!")); }, 5);
+        EXPECT_TRUE(screen_check::StatusShows(shot, "Recovery Off!"));
+        EXPECT_EQ(ReadFile(file), "not a folder");
+        tracker.requestClose();
+        EXPECT_EQ(tracker.waitForExit(), 0);
+    }
+}
+
+// Told to end while a requester waits for an answer, the program does not wait for it: the requester closes
+// as cancelled, the copy is written, and the program ends as the signal says.
+TEST(RecoveryE2e, AnEndingSignalClosesAnOpenRequesterAndKeepsTheEdit) {
+    DataHome home;
+    ASSERT_FALSE(home.path().empty());
+    TrackerProcess tracker;
+    ASSERT_TRUE(StartAndEdit(tracker, home.environment()));
+    ASSERT_TRUE(tracker.key("F12"));  // the unsaved edit: "Save changes?" comes first
+    bool asked = false;
+    for (double end = MonotonicSeconds() + 10; !asked && MonotonicSeconds() < end; Pause(0.1)) {
+        asked =
+            std::system(("xdotool search --onlyvisible --name '^" + kUnsavedTitle + "$' >/dev/null 2>&1").c_str()) == 0;
+    }
+    ASSERT_TRUE(asked) << "no question appeared";
+    ASSERT_TRUE(tracker.signal(SIGTERM));
+    EXPECT_EQ(tracker.waitForExit(10), 128 + SIGTERM);
+    EXPECT_EQ(ReadFile(home.recoveryFolder() / "recovery.dat")[8], 'q');
 }
