@@ -88,8 +88,10 @@ AlStreamOutput::AlStreamOutput() {
     alcGetIntegerv(device_, ALC_FREQUENCY, 1, &rate);
     alcGetIntegerv(device_, ALC_REFRESH, 1, &refresh);
     if (rate > 0) rate_ = rate;
+    // The device mixes a period at a time; a mixing thread kept waiting by a busy machine catches up with
+    // all its periods at once (three by default), so the queue holds four periods and a block.
     const int period = refresh > 0 ? rate_ / refresh : 1024;
-    bufferCount_ = std::max(3, (2 * period + kBlockFrames - 1) / kBlockFrames + 1);
+    bufferCount_ = std::max(3, (4 * period + kBlockFrames - 1) / kBlockFrames + 1);
 }
 
 AlStreamOutput::~AlStreamOutput() {

@@ -40,7 +40,7 @@ private:
     ALCdevice* device_ = nullptr;
     ALCcontext* context_ = nullptr;
     int rate_ = 44100;
-    int bufferCount_ = 0;  // enough to cover two of the device's mixing periods
+    int bufferCount_ = 0;  // enough to cover four of the device's mixing periods
     RenderFunction render_;
     std::atomic<bool> lost_{false};
     std::atomic<int> underruns_{0};

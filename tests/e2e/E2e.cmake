@@ -7,6 +7,7 @@ add_executable(tracker_e2e_tests
   tests/e2e/ExportE2eTest.cpp
   tests/e2e/HostileFilesE2eTest.cpp
   tests/e2e/KeysAndZoomE2eTest.cpp
+  tests/e2e/LiveTimingE2eTest.cpp
   tests/e2e/RecoveryE2eTest.cpp
   tests/e2e/SongFilesE2eTest.cpp
   tests/e2e/SoundAnalysis.cpp
