@@ -112,10 +112,10 @@ constexpr char kNoWindowMeaning[] =
 }
 
 // An X display named by DISPLAY that no server answers on is said in one line, before GLFW tries it.
-void CheckDisplay() {
+void CheckDisplay(const DisplayProbe& probe) {
     const char* name = std::getenv("DISPLAY");
     if (!name || !*name) return;  // a Wayland session, or none (checked before the window system starts)
-    if (DefaultDisplayAnswers()) return;
+    if (probe.Answered()) return;
     std::fprintf(stderr,
                  "vonq-tracker: cannot open the display '%s': no X server answers there (check DISPLAY, or run "
                  "under a virtual X server with xvfb-run)\n",
@@ -132,7 +132,8 @@ void StartGlfw() {
     // they save: drawn on the calling thread the demo song plays at about 2.7 % of a core instead of 3.2 %.
     // Set before anything loads the driver and before any other thread exists; a value the user set stays.
     setenv("LP_NUM_THREADS", "0", 0);
-    CheckDisplay();
+    const DisplayProbe probe;  // closed only once GLFW holds its own connection
+    CheckDisplay(probe);
     glfwSetErrorCallback(GlfwErrorCallback);
     if (!glfwInit()) FailStart("glfwInit failed", "the window system could not start (see the GLFW error above)");
     OnDefaultDisplayLost([] {

@@ -227,11 +227,10 @@ bool GlxSurface::TakeExposure() {
     return exposed;
 }
 
-bool DefaultDisplayAnswers() {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return false;
-    XCloseDisplay(display);
-    return true;
+DisplayProbe::DisplayProbe() : display_(XOpenDisplay(nullptr)) {}
+
+DisplayProbe::~DisplayProbe() {
+    if (display_) XCloseDisplay(static_cast<Display*>(display_));
 }
 
 namespace {

@@ -75,8 +75,20 @@ private:
     std::unique_ptr<Native> native_;
 };
 
-// Whether an X server answers on the display DISPLAY names.
-bool DefaultDisplayAnswers();
+// A connection to the display DISPLAY names, held while the window system starts: an X server that resets
+// when its last client leaves (a bare Xvfb) would otherwise refuse connections for a moment after the probe
+// closed its own. Empty when no X server answers there.
+class DisplayProbe {
+public:
+    DisplayProbe();
+    ~DisplayProbe();
+    DisplayProbe(const DisplayProbe&) = delete;
+    DisplayProbe& operator=(const DisplayProbe&) = delete;
+    bool Answered() const { return display_ != nullptr; }
+
+private:
+    void* display_ = nullptr;
+};
 
 // Calls `lost` when an X connection of the program breaks (the server ended or went away), then ends the
 // program with exit status 1, as Xlib would have without it; `lost` must not return to Xlib's caller.
