@@ -54,7 +54,8 @@ struct ProgramRun {
 
 // Runs the program in `folder` with the arguments, without a display and with no sound device at all; a
 // nonzero `fileSizeLimit` is the files' size limit in bytes (ulimit -f).
-ProgramRun RunHeadless(const fs::path& folder, const std::vector<std::string>& arguments, rlim_t fileSizeLimit = 0) {
+ProgramRun RunHeadless(const fs::path& folder, const std::vector<std::string>& arguments, rlim_t fileSizeLimit = 0,
+                       rlim_t addressSpaceLimit = 0) {
     const std::string outPath = (folder / "out.txt").string(), errPath = (folder / "err.txt").string();
     const pid_t pid = fork();
     if (pid == 0) {
@@ -62,6 +63,10 @@ ProgramRun RunHeadless(const fs::path& folder, const std::vector<std::string>& a
         if (fileSizeLimit != 0) {
             const struct rlimit limit = {fileSizeLimit, fileSizeLimit};
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(122);
+        }
+        if (addressSpaceLimit != 0) {
+            const struct rlimit limit = {addressSpaceLimit, addressSpaceLimit};
+            if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(123);
         }
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
@@ -348,6 +353,21 @@ std::string LongestSongText() {
     instruments[8] = 4;  // instrument 1: triangle, ENV 8
     instruments[12] = 8;
     return text + instruments;
+}
+
+// The render streams its WAV to the file: the longest song twice through (33 minutes, a 350 MB WAV) renders
+// within an address space of 256 MB, less than the file it writes.
+TEST(ExportCommandLine, ARenderLargerThanTheMemoryAllowedStillSucceeds) {
+    TrackerProcess tracker;
+    const fs::path folder = tracker.runFolder();
+    { std::ofstream(folder / "long.dat", std::ios::binary) << LongestSongText(); }
+    const ProgramRun run =
+        RunHeadless(folder, {"--render", "long.dat", "-o", "long.wav", "--loops", "2"}, 0, rlim_t{256} << 20);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(run.out.starts_with("long.wav: 33:07")) << run.out;
+    EXPECT_GT(fs::file_size(folder / "long.wav"), uintmax_t{256} << 20);
+    fs::remove(folder / "long.wav");
 }
 
 // A signal that ends the program while F3 writes its file leaves nothing behind: no half-written WAV and no
