@@ -1,4 +1,5 @@
-// Resolution of scheme paths against the executable's folder, and the byte form of file names.
+// Resolution of scheme paths against the executable's folder and the data folder, and the byte form of file
+// names.
 #include "platform/Paths.h"
 
 #include <fcntl.h>
@@ -13,6 +14,8 @@ namespace {
 String applicationDirectory;
 bool applicationDirectoryKnown = false;  // "" is a valid directory: the root folder
 String internalDirectory;
+DataFolder dataFolder;
+bool dataFolderKnown = false;
 
 bool StartsWith(const String& text, std::u16string_view prefix) {
     return text.size() >= prefix.size() && std::u16string_view(text).substr(0, prefix.size()) == prefix;
@@ -37,6 +40,12 @@ String FindApplicationDirectory() {
     // Without its own folder the program cannot find its data folder; this cannot happen on a system with /proc.
     if (!directory) std::abort();
     return *directory;
+}
+
+// A regular file, or a link to one.
+bool IsRegularFile(const String& path) {
+    struct stat status;
+    return ::stat(EncodeFileName(path).c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
 bool IsContinuation(unsigned char byte) { return byte >= 0x80 && byte <= 0xBF; }
@@ -115,6 +124,32 @@ void OverrideApplicationDirectory(const String& directory) {
     applicationDirectory = directory;
     applicationDirectoryKnown = !directory.empty();
     internalDirectory.clear();
+    dataFolder = {DataPlace::BesideProgram, directory + u"/data"};
+    dataFolderKnown = !directory.empty();
+}
+
+// Beside the program first, so the build's run folder (and any copy of it) stays exactly as it was even where
+// it sits in a tree with a share folder. The installed folder is made real: "/usr/bin/../share/vonq-tracker"
+// is named "/usr/share/vonq-tracker".
+DataFolder FindDataFolder(const String& executableFolder) {
+    const String beside = executableFolder + u"/data";
+    if (IsRegularFile(beside + u"/" + kDataFolderMark)) return {DataPlace::BesideProgram, beside};
+    const String installed = executableFolder + u"/../share/vonq-tracker";
+    if (IsRegularFile(installed + u"/" + kDataFolderMark)) {
+        if (std::optional<std::string> real = RealPath(EncodeFileName(installed))) {
+            return {DataPlace::Installed, DecodeFileName(*real)};
+        }
+    }
+    return {DataPlace::BesideProgram, beside};
+}
+
+// Found once, like the application directory; after that only read, also by the WAV export's thread.
+DataFolder ProgramDataFolder() {
+    if (!dataFolderKnown) {
+        dataFolder = FindDataFolder(ApplicationDirectory());
+        dataFolderKnown = true;
+    }
+    return dataFolder;
 }
 
 String ToNativePath(const String& path) {
@@ -122,7 +157,7 @@ String ToNativePath(const String& path) {
     static constexpr std::u16string_view kData = u"kelvaron://data/";
     static constexpr std::u16string_view kInternal = u"kelvaron://internal/";
     static constexpr std::u16string_view kExternal = u"kelvaron://external/";
-    if (StartsWith(path, kData)) return ApplicationDirectory() + u"/data/" + path.substr(kData.size());
+    if (StartsWith(path, kData)) return ProgramDataFolder().path + u"/" + path.substr(kData.size());
     if (StartsWith(path, kInternal)) {
         if (internalDirectory.empty()) internalDirectory = ApplicationDirectory() + u"/internal";
         return internalDirectory + u"/" + path.substr(kInternal.size());

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/Paths.h"
 #include "tests/platform/FileTestSupport.h"
@@ -83,6 +85,86 @@ TEST_F(ToNativePathTest, DataFolderIsBesideTheRunningExecutable) {
     EXPECT_EQ(ApplicationDirectory(), folder);
     EXPECT_EQ(ToNativePath(u"kelvaron://data/button1.png"), folder + u"/data/button1.png");
 }
+
+// Trees on disk as the build and an installation lay them out: the run folder with "data/" beside the program,
+// and "<prefix>/bin" with "<prefix>/share/vonq-tracker". A data folder counts only with the cell font in it.
+class FindDataFolderTest : public FileTest {
+protected:
+    void Put(const std::string& relative) {
+        const std::filesystem::path file = root() / relative;
+        std::filesystem::create_directories(file.parent_path());
+        WriteBytes(file, "x");
+    }
+    std::filesystem::path root() const { return std::filesystem::canonical(folder()); }
+    DataFolder FoundFrom(const std::string& executableFolder) const {
+        return FindDataFolder(ProgramPath(root() / executableFolder));
+    }
+    String At(const std::string& relative) const { return ProgramPath(root() / relative); }
+};
+
+TEST_P(FindDataFolderTest, BesideTheProgramFirstThenTheInstalledShareFolder) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> files;
+        DataPlace place;
+        const char* folder;
+    };
+    const Case cases[] = {
+        {"run folder", {"run/data/tilufont.png", "run/data/songs/vonq-demo.dat"}, DataPlace::BesideProgram, "run/data"},
+        {"installed", {"share/vonq-tracker/tilufont.png"}, DataPlace::Installed, "share/vonq-tracker"},
+        {"a run folder inside a prefix stays one",
+         {"run/data/tilufont.png", "share/vonq-tracker/tilufont.png"},
+         DataPlace::BesideProgram,
+         "run/data"},
+        {"a data folder without the font is not the program's",
+         {"bin/data/songs/a.dat", "share/vonq-tracker/tilufont.png"},
+         DataPlace::Installed,
+         "share/vonq-tracker"},
+        {"a share folder without the font is not either",
+         {"share/vonq-tracker/songs/a.dat"},
+         DataPlace::BesideProgram,
+         "bin/data"},
+        {"the font as a folder", {"share/vonq-tracker/tilufont.png/x"}, DataPlace::BesideProgram, "bin/data"},
+        {"nothing", {}, DataPlace::BesideProgram, "bin/data"},
+    };
+    for (const Case& c : cases) {
+        for (const std::string& file : c.files) Put(file);
+        std::filesystem::create_directories(root() / "bin");
+        const std::string executableFolder = std::string(c.folder).starts_with("run/") ? "run" : "bin";
+        const DataFolder found = FoundFrom(executableFolder);
+        EXPECT_EQ(found.place, c.place) << c.name;
+        EXPECT_EQ(found.path, At(c.folder)) << c.name;
+        for (const auto& entry : std::filesystem::directory_iterator(root())) std::filesystem::remove_all(entry);
+    }
+}
+
+// The installed tree names no absolute folder: moved or renamed as a whole, it finds its data in its new place.
+TEST_P(FindDataFolderTest, AnInstalledTreeMovedAsAWholeStillFindsItsData) {
+    Put("usr/local/share/vonq-tracker/tilufont.png");
+    std::filesystem::create_directories(root() / "usr/local/bin");
+    EXPECT_EQ(FoundFrom("usr/local/bin").path, At("usr/local/share/vonq-tracker"));
+    std::filesystem::create_directories(root() / "opt");
+    std::filesystem::rename(root() / "usr/local", root() / "opt/vonq \xC3\xA9");
+    const DataFolder moved = FoundFrom("opt/vonq \xC3\xA9/bin");
+    EXPECT_EQ(moved.place, DataPlace::Installed);
+    EXPECT_EQ(moved.path, At("opt/vonq \xC3\xA9/share/vonq-tracker"));
+    EXPECT_EQ(FoundFrom("usr/local/bin").place, DataPlace::BesideProgram) << "the old place holds nothing now";
+}
+
+// A program reached through a linked folder is judged by the real tree (the kernel takes ".." from the folder
+// linked to), and the share folder is named by its real path, without "..".
+TEST_P(FindDataFolderTest, TheInstalledFolderIsNamedByItsRealPath) {
+    Put("prefix/share/vonq-tracker/tilufont.png");
+    std::filesystem::create_directories(root() / "prefix/bin");
+    std::filesystem::create_directory_symlink(root() / "prefix/bin", root() / "linked-bin");
+    for (const char* executableFolder : {"linked-bin", "prefix/bin/../bin"}) {
+        const DataFolder found = FoundFrom(executableFolder);
+        EXPECT_EQ(found.place, DataPlace::Installed) << executableFolder;
+        EXPECT_EQ(found.path, At("prefix/share/vonq-tracker")) << executableFolder;
+    }
+}
+
+INSTANTIATE_FILE_TEST(FindDataFolderTest);
 
 // File names are bytes: valid UTF-8 becomes characters (four-byte sequences a surrogate pair); any other byte
 // is kept as a marker character, so every name goes back to exactly the bytes it came from.
