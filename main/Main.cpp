@@ -19,6 +19,7 @@
 #include "main/RenderCommand.h"
 #include "platform/Paths.h"
 #include "platform/Runtime.h"
+#include "platform/UserFolders.h"
 
 static_assert(std::string_view(kWindowTitle) == kProgramTitle, "--version prints the window's title");
 
@@ -34,6 +35,8 @@ void RunTracker(const CommandOptions& options) {
     // The window appears at once; the GL driver loads meanwhile, while the sound device opens and the
     // tracker is made, and the loop makes the context current before the tracker's Create draws anything.
     host.ShowWindow(kWindowWidth, kWindowHeight, kWindowDecorated);
+    // Installed, the songs live in the user's music folder: made at the first start, with the demo song in it.
+    PrepareUserSongsFolder();
     auto graphics = CreateGlGraphics(host);
     // The sound runs on its output's clock, mixed by a loopback mixer at the output's rate. Without an output
     // the tracker plays on silently; without the mixer it plays straight to OpenAL's device, tick by Update.

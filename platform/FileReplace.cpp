@@ -140,6 +140,21 @@ public:
         return true;
     }
 
+    // Closes the file and gives it the name `target`, only when nothing has that name: renameat2 with
+    // RENAME_NOREPLACE, or, on a file system without it, a hard link (both refuse any existing name and never
+    // follow a link there; the temporary name of the link goes with the object).
+    bool NameAsNew(const std::string& target) {
+        int descriptor = descriptor_;
+        descriptor_ = -1;
+        if (::close(descriptor) != 0) return false;
+        if (::renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+            path_.clear();
+            return true;
+        }
+        if (errno != EINVAL && errno != ENOSYS) return false;
+        return ::link(path_.c_str(), target.c_str()) == 0;
+    }
+
 private:
     // Only root may give a file away; an owner may still pass it to another of its groups. When neither
     // works the new file stays this process's, as a copy would; false then.
@@ -215,6 +230,23 @@ bool ReplacePrivateFile(const String& target, std::string_view bytes) {
     if (!temporary.Created()) return false;
     temporary.Keep(KeptAttributes{0600, std::nullopt});
     if (!temporary.WriteAll(bytes) || !temporary.RenameOver(finalPath)) return false;
+    SyncFolder(*folder);
+    return true;
+}
+
+bool CreateNewFile(const String& target, std::string_view bytes) {
+    String native = ToNativePath(target);
+    if (native.empty()) return false;
+    const FolderAndName parts = Split(EncodeFileName(native));
+    if (parts.name.empty() || parts.name == "." || parts.name == "..") return false;
+    const std::optional<std::string> folder = RealPath(parts.folder);
+    if (!folder) return false;
+    TemporaryFile temporary(*folder);
+    if (!temporary.Created()) return false;
+    temporary.Keep(KeptAttributes{static_cast<mode_t>(0666 & ~CurrentUmask()), std::nullopt});
+    if (!temporary.WriteAll(bytes) || !temporary.NameAsNew((*folder == "/" ? "" : *folder) + "/" + parts.name)) {
+        return false;
+    }
     SyncFolder(*folder);
     return true;
 }

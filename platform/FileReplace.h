@@ -42,5 +42,11 @@ private:
 // old one was. False when the target is a folder or any step fails, with no temporary file left.
 bool ReplacePrivateFile(const String& target, std::string_view bytes);
 
+// Writes a new file at `target` only when nothing has its name (no file, folder or link, not even a link to a
+// missing file), the same safe way: written under a temporary name in the target's real folder, synced, and
+// then put in place. 0666 less the umask. False, with nothing left behind, when the name is taken or any step
+// fails.
+bool CreateNewFile(const String& target, std::string_view bytes);
+
 // Deletes the file; false when it cannot be deleted (or does not exist).
 bool RemoveFile(const String& path);

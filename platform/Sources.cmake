@@ -21,6 +21,7 @@ tracker_layer(NAME tracker_platform
     platform/StbVorbis.c
     platform/String.cpp
     platform/TextFile.cpp
+    platform/UserFolders.cpp
     platform/WindowZoom.cpp
 )
 

@@ -66,6 +66,7 @@ tracker_unit_tests(tracker_platform_tests
   tests/platform/RuntimeTest.cpp
   tests/platform/SoundFileReaderTest.cpp
   tests/platform/TextFileTest.cpp
+  tests/platform/UserFoldersTest.cpp
   tests/platform/WindowZoomTest.cpp
 )
 tracker_unit_tests(tracker_screen_tests

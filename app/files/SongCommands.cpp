@@ -9,12 +9,15 @@
 #include "platform/FileReplace.h"
 #include "platform/Paths.h"
 #include "platform/TextFile.h"
+#include "platform/UserFolders.h"
 
 namespace {
 
 constexpr char16_t kConfirmText[] = u"There might be an existing File ! Do you really want to continue ?";
 constexpr char16_t kLoadTitle[] = u"Select a File from DATA/SONGS/ to Load!";
 constexpr char16_t kSongFilter[] = u"SongData:dat";
+// Beside the program the requester opens in "data/songs" of the working directory, as it always has (make run
+// starts the program in its run folder); an installed program's songs folder is named in full.
 constexpr char16_t kRequesterFolder[] = u"data/songs/";
 
 bool IsSongsFolderEnd(const String& path, size_t slash) {
@@ -47,6 +50,32 @@ bool IsSameOrInside(const String& folder, const String& outer) {
     return folder == outer || (folder.starts_with(outer) && folder[outer.size()] == u'/');
 }
 
+// The songs folder in use with a trailing "/"; "" when none is known. The user's own folder is made the first
+// time it is needed (and again should it have gone).
+String SongsFolderPath() {
+    const SongsFolder songs = ProgramSongsFolder();
+    if (songs.path.empty()) return String();
+    if (!songs.inDataFolder) MakeFolderAndParent(songs.path, 0755);
+    return songs.path == u"/" ? songs.path : songs.path + u"/";
+}
+
+String RequesterFolder() {
+    const SongsFolder songs = ProgramSongsFolder();
+    return songs.inDataFolder ? String(kRequesterFolder) : SongsFolderPath();
+}
+
+// The chosen file's song name: its path below the songs folder in use when it lies inside it (by their real
+// folders), else SongNameOfPath.
+String ChosenSongName(const String& chosen, const String& realPath) {
+    const String songs = ProgramSongsFolder().path;
+    const std::optional<String> realSongs = songs.empty() ? std::nullopt : RealFolder(songs);
+    const size_t slash = realPath.rfind(u'/');
+    if (realSongs && slash != String::npos && IsSameOrInside(realPath.substr(0, slash), *realSongs)) {
+        return realPath.substr(*realSongs == u"/" ? 1 : realSongs->size() + 1);
+    }
+    return SongNameOfPath(chosen);
+}
+
 }  // namespace
 
 String FileOperationText(const String& target) { return String(kConfirmText) + u"\n" + target; }
@@ -69,7 +98,8 @@ std::optional<String> SongFilePathOf(const String& songsFolder, const String& na
 
 std::optional<String> SongSaveTarget(const String& name, const LoadedSongFile& loadedFile) {
     if (!loadedFile.path.empty() && name == loadedFile.songName) return loadedFile.path;
-    const String songsFolder = ToNativePath(kSongFolder);
+    const String songsFolder = SongsFolderPath();
+    if (songsFolder.empty()) return std::nullopt;
     std::optional<String> file = SongFilePathOf(songsFolder, name);
     if (!file) return std::nullopt;
     // A folder that cannot be resolved (missing, a file, a loop of links) leads nowhere: the save is asked
@@ -109,7 +139,7 @@ String SaveSong(Dialogs& dialogs, const Song& song, const String& name, const Lo
 }
 
 String LoadSong(Dialogs& dialogs, Song& song, UndoHistory& undo, String& songName, LoadedSongFile& loadedFile) {
-    return LoadSongFile(dialogs.AskForFile(kLoadTitle, kSongFilter, false, kRequesterFolder), song, undo, songName,
+    return LoadSongFile(dialogs.AskForFile(kLoadTitle, kSongFilter, false, RequesterFolder()), song, undo, songName,
                         loadedFile);
 }
 
@@ -120,8 +150,9 @@ String LoadSongFile(const String& chosen, Song& song, UndoHistory& undo, String&
     const String path = chosen.front() == u'/' ? chosen : u"./" + chosen;
     String text = LoadTextFile(path);
     if (text.empty() || !ReadSongText(text, song)) return kStatusLoadingFailed;
-    songName = SongNameOfPath(chosen);
-    loadedFile = {songName, WithRealFolder(path).value_or(String())};
+    const String realPath = WithRealFolder(path).value_or(String());
+    songName = ChosenSongName(chosen, realPath);
+    loadedFile = {songName, realPath};
     // The history of the song that was in memory must not be undone into this one.
     StartUndoHistory(undo, song);
     return kStatusFileLoaded;

@@ -9,8 +9,6 @@
 #include "platform/Dialogs.h"
 #include "platform/String.h"
 
-constexpr char16_t kSongFolder[] = u"kelvaron://data/songs/";
-
 constexpr char16_t kStatusEnterName[] = u"Enter a Name...";
 constexpr char16_t kStatusSaveCancelled[] = u"Save Failed...";
 constexpr char16_t kStatusSavingFailed[] = u"Saving Failed!";
@@ -37,23 +35,26 @@ String SaveSong(Dialogs& dialogs, const Song& song, const String& name, const Lo
 std::optional<String> SongFilePathOf(const String& songsFolder, const String& name);
 
 // The absolute file-system path a save of the song named `name` writes: the loaded file while `name` is still
-// the name its load gave, else the name's file in the songs folder (SongFilePathOf) with its folder resolved
-// through links, which must be the songs folder or a folder inside it. None for a refused name. A folder
-// that cannot be resolved (missing) leaves the path as SongFilePathOf gives it: nothing can be written there.
+// the name its load gave, else the name's file in the songs folder in use (ProgramSongsFolder: "data/songs"
+// beside the program, the user's own when installed, made here when missing) per SongFilePathOf, with its folder
+// resolved through links, which must be the songs folder or a folder inside it. None for a refused name, and
+// when no songs folder is known (installed, without a home folder). A folder that cannot be resolved (missing)
+// leaves the path as SongFilePathOf gives it: nothing can be written there.
 std::optional<String> SongSaveTarget(const String& name, const LoadedSongFile& loadedFile);
 
 // Writes `source` as a song file at `path` (a path in the data scheme or a native one) the same safe way:
 // false, with any old file untouched, when it cannot be completed.
 bool WriteSongFile(const String& path, const Song& source);
 
-// Asks for a file in the open-file requester and loads it into `song`. Only a successful load changes
-// anything: then `songName` becomes the chosen file's name (see SongNameOfPath), `loadedFile` that name and
-// the file's absolute path, and `undo` starts afresh from the loaded pattern. A cancelled requester or a file
-// that cannot be read as a song leaves the song, its name, the loaded file and the undo history as they were.
+// Asks for a file in the open-file requester, which opens in the songs folder, and loads it into `song`. Only a
+// successful load changes anything: then `songName` becomes the chosen file's name (see SongNameOfPath), `loadedFile`
+// that name and the file's absolute path, and `undo` starts afresh from the loaded pattern. A cancelled requester or a
+// file that cannot be read as a song leaves the song, its name, the loaded file and the undo history as they were.
 String LoadSong(Dialogs& dialogs, Song& song, UndoHistory& undo, String& songName, LoadedSongFile& loadedFile);
 
 // The load of a chosen file as LoadSong does it once the requester answered `chosen` (absolute, or relative to
-// the working directory): the same status texts and the same changes, only on success.
+// the working directory): the same status texts and the same changes, only on success. A file inside the songs
+// folder in use is named by its path below that folder ("drafts/tune.dat"), any other as SongNameOfPath says.
 String LoadSongFile(const String& chosen, Song& song, UndoHistory& undo, String& songName, LoadedSongFile& loadedFile);
 
 // The song name of a chosen file: the part after the last folder named "songs" ("/x/songs/sub/a.dat" →

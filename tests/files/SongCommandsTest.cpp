@@ -15,8 +15,10 @@
 
 #include "app/Tracker.h"
 #include "app/core/Song.h"
+#include "app/export/WavExport.h"
 #include "app/files/SongCommands.h"
 #include "platform/Paths.h"
+#include "platform/UserFolders.h"
 #include "tests/fakes/ScriptedDialogs.h"
 #include "tests/files/SongFixtures.h"
 #include "tests/platform/FileTestSupport.h"
@@ -527,4 +529,70 @@ TEST(SongFilePathOf, KeepsNamesInsideTheSongsFolder) {
         {std::u16string(u"a\0b.dat", 7), std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(SongFilePathOf(songs, c.name), c.path) << EncodeUtf8(c.name);
+}
+
+// Installed, the songs live in the user's own folder ("~/Music/vonq-tracker"), not in the data folder: saves,
+// loads and F3 use it, and it is made (with the music folder) when missing.
+class UserSongsFolder : public SongCommands {
+protected:
+    void SetUp() override {
+        SongCommands::SetUp();
+        if (IsSkipped()) return;
+        fs::create_directories(folder() / "home");
+        OverrideSongsFolder(ProgramPath(userSongs()));
+    }
+    void TearDown() override {
+        OverrideSongsFolder(String());
+        SongCommands::TearDown();
+    }
+    fs::path userSongs() const { return folder() / "home" / "Music" / "vonq-tracker"; }
+};
+INSTANTIATE_FILE_TEST(UserSongsFolder);
+
+TEST_P(UserSongsFolder, SaveWritesIntoTheUsersFolderMadeWhenMissing) {
+    ASSERT_FALSE(fs::exists(folder() / "home" / "Music"));
+    EXPECT_EQ(saveConfirmed(u"tune.dat"), u"File Saved...");
+    EXPECT_EQ(dialogs_.asked.at(0).text, ConfirmTextFor(fs::canonical(userSongs()) / "tune.dat"));
+    EXPECT_EQ(ReadBytes(userSongs() / "tune.dat"), NewSongBytes());
+    EXPECT_TRUE(FilesIn(songs()).empty()) << "nothing goes to the data folder";
+
+    fs::create_directory(userSongs() / "drafts");
+    EXPECT_EQ(saveConfirmed(u"drafts/b.dat"), u"File Saved...");
+    EXPECT_TRUE(fs::is_regular_file(userSongs() / "drafts" / "b.dat"));
+    EXPECT_EQ(saveConfirmed(u"../b.dat"), u"Saving Failed!");
+    fs::create_directory_symlink(folder(), userSongs() / "out");
+    EXPECT_EQ(saveConfirmed(u"out/b.dat"), u"Saving Failed!") << "a linked folder leading out is refused";
+    EXPECT_FALSE(fs::exists(folder() / "home" / "Music" / "b.dat"));
+    EXPECT_FALSE(fs::exists(folder() / "b.dat"));
+}
+
+TEST_P(UserSongsFolder, TheRequesterOpensInTheUsersFolderUnderTheSameTitle) {
+    WriteBytes(folder() / "home" / "placeholder", "");
+    EXPECT_EQ(loadAnswering(String()), u"Loading Failed!");
+    ASSERT_EQ(dialogs_.asked.size(), 1u);
+    EXPECT_EQ(dialogs_.asked[0].title, u"Select a File from DATA/SONGS/ to Load!");
+    EXPECT_EQ(dialogs_.asked[0].path, ProgramPath(userSongs()) + u"/");
+    EXPECT_TRUE(fs::is_directory(userSongs())) << "made for the requester to open in";
+}
+
+// A song of the user's folder is named by its path below it, so its name saves it back to the same file; a
+// song from elsewhere is named as before.
+TEST_P(UserSongsFolder, ASongIsNamedByItsPathBelowTheUsersFolder) {
+    fs::create_directories(userSongs() / "drafts");
+    WriteBytes(userSongs() / "drafts" / "tune.dat", NewSongBytes());
+    ASSERT_EQ(loadAnswering(ProgramPath(userSongs() / "drafts" / "tune.dat")), u"File Loaded...");
+    EXPECT_EQ(editor().songName, u"drafts/tune.dat");
+    EXPECT_EQ(SongSaveTarget(u"drafts/tune.dat", {}), ProgramPath(fs::canonical(userSongs()) / "drafts" / "tune.dat"));
+
+    fs::create_directories(folder() / "elsewhere" / "songs" / "old");
+    WriteBytes(folder() / "elsewhere" / "songs" / "old" / "x.dat", NewSongBytes());
+    ASSERT_EQ(loadAnswering(chosen("elsewhere/songs/old/x.dat")), u"File Loaded...");
+    EXPECT_EQ(editor().songName, u"old/x.dat");
+}
+
+TEST_P(UserSongsFolder, F3WritesBesideWhereF11Would) {
+    const std::optional<String> target = WavExportTarget(u"tune.dat", {});  // makes the folder, as F11 does
+    EXPECT_EQ(target, ProgramPath(fs::canonical(userSongs()) / "tune.wav"));
+    EXPECT_EQ(WavExportTarget(u"", {}), ProgramPath(fs::canonical(userSongs()) / "untitled.wav"));
+    EXPECT_EQ(WavExportTarget(u"../x.dat", {}), std::nullopt);
 }
