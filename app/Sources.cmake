@@ -2,7 +2,7 @@
 #   core    the song, undo history, transport, editor state, player state, layout and hit tests
 #   engine  sequencer, voice synthesis, waves            → core
 #   files   song text, save and load, unsaved changes,   → core
-#           recovery copy
+#           recovery copy, settings file
 #   screen  fonts and drawing                            → core
 #   editor  keyboard and mouse editing                   → core, engine, files
 #   export  offline rendering, WAV files, the F3 export  → core, engine, files
@@ -35,6 +35,7 @@ tracker_layer(NAME tracker_files
   SOURCES
     app/files/SongCommands.cpp
     app/files/Recovery.cpp
+    app/files/Settings.cpp
     app/files/SongFile.cpp
     app/files/UnsavedChanges.cpp
   LINKS tracker_core

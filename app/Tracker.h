@@ -1,6 +1,6 @@
 // Everything the tracker knows, in one place: the song with its undo history, its saved state and its
-// recovery copy, the transport, the editor, the player with its voices, the note preview, and what the screen
-// loads and keeps. Two trackers share nothing.
+// recovery copy, the settings file it keeps its layout in, the transport, the editor, the player with its voices, the
+// note preview, and what the screen loads and keeps. Two trackers share nothing.
 #pragma once
 
 #include <memory>
@@ -13,6 +13,7 @@
 #include "app/editor/NotePreview.h"
 #include "app/engine/WaveSet.h"
 #include "app/files/Recovery.h"
+#include "app/files/Settings.h"
 #include "app/files/UnsavedChanges.h"
 #include "app/screen/Screen.h"
 
@@ -21,6 +22,7 @@ struct Tracker {
     UndoHistory undo;
     SavedSong saved;        // the song as last created, loaded or saved
     RecoveryCopy recovery;  // the copy of the unsaved song in the user's data folder
+    KeptSettings settings;  // where a change of the keyboard layout is written; none unless the program names it
     Transport transport;
     EditorState editor;
     Player player;

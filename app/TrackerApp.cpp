@@ -11,6 +11,7 @@
 #include "app/engine/Sequencer.h"
 #include "app/export/WavExport.h"
 #include "app/files/Recovery.h"
+#include "app/files/Settings.h"
 #include "app/files/SongCommands.h"
 #include "app/files/UnsavedChanges.h"
 
@@ -152,6 +153,11 @@ TrackerApp::TrackerApp(const Devices& devices, const std::optional<String>& reco
     tracker_->recovery.folder = recoveryFolder.value_or(String());
 }
 
+void TrackerApp::StartWithSettings(const String& settingsFile, const Settings& settings) {
+    tracker_->editor.layout = settings.layout;
+    tracker_->settings = {settingsFile, settings.layout};
+}
+
 int TrackerApp::Create() {
     Tracker& t = *tracker_;
     LoadScreenResources(t.resources, &devices_.graphics);
@@ -235,6 +241,7 @@ int TrackerApp::Update() {
     DropLostSound();
     if (devices_.sound) devices_.sound->Adopt(t.transport);
     PlayAndEdit();
+    KeepLayout(t.settings, t.editor.layout);
     if (devices_.sound) devices_.sound->Publish(t.song, t.transport, t.player, t.waves);
     NoteChanges(t.saved, t.song);
     RecoveryStep(t.recovery, t.song, t.editor.songName, t.editor.loadedFile, t.saved.unsaved);

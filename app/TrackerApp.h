@@ -46,6 +46,12 @@ public:
     // unsaved); a relative path is relative to the working directory. "" loads none.
     void LoadOnStart(const String& songPath) { startSong_ = songPath; }
 
+    // The settings read at start (see Settings.h; the program passes DefaultSettingsFile() and what
+    // SettingsAtStart read there): their layout is the one the tracker starts with, and every switch of the
+    // layout is written into `settingsFile`. Without this call the tracker starts with the German layout and
+    // writes no settings (tests).
+    void StartWithSettings(const String& settingsFile, const Settings& settings);
+
     int Create() override;
     int Update() override;
     int Render() override;  // one frame: begins it, resets the drawing state, draws the screen, ends it

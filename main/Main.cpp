@@ -12,6 +12,7 @@
 #include "app/TrackerApp.h"
 #include "app/engine/LiveSound.h"
 #include "app/files/Recovery.h"
+#include "app/files/Settings.h"
 #include "devices/Devices.h"
 #include "devices/al/AlLoopback.h"
 #include "devices/glfw/GlfwHost.h"
@@ -31,7 +32,10 @@ void RunTracker(const CommandOptions& options) {
     InstallCrashHandlers();
     InstallEndingSignalHandlers();
     if (!std::setlocale(LC_CTYPE, "en_US.UTF-8")) std::setlocale(LC_CTYPE, "");
-    host.SetPictureScale(options.scale);
+    // The zoom of a --scale given now is remembered for the starts without one.
+    const String settingsFile = DefaultSettingsFile();
+    const Settings settings = SettingsAtStart(settingsFile, options.scale);
+    host.SetPictureScale(settings.scale);
     // The window appears at once; the GL driver loads meanwhile, while the sound device opens and the
     // tracker is made, and the loop makes the context current before the tracker's Create draws anything.
     host.ShowWindow(kWindowWidth, kWindowHeight, kWindowDecorated);
@@ -55,6 +59,7 @@ void RunTracker(const CommandOptions& options) {
     AlMixdownFactory mixdown;
     TrackerApp app({*graphics, *audio, host.Input(), *dialogs, host, &mixdown, sound.get(), output.get()},
                    DefaultRecoveryFolder());
+    app.StartWithSettings(settingsFile, settings);
     if (!options.songPath.empty()) app.LoadOnStart(DecodeFileName(AbsolutePath(options.songPath)));
     if (sound) output->Start([&sound](int frames, float* out) { sound->Render(frames, out); });
     host.RunMainLoop(app);

@@ -49,6 +49,7 @@ target_link_libraries(tracker_export_tests PRIVATE tracker_commandline)
 tracker_unit_tests(tracker_files_tests
   tests/files/SafeSaveTest.cpp
   tests/files/RecoveryTest.cpp
+  tests/files/SettingsTest.cpp
   tests/files/SongCommandsTest.cpp
   tests/files/SongFileTest.cpp
   tests/files/UnsavedChangesTest.cpp
@@ -66,6 +67,7 @@ tracker_unit_tests(tracker_platform_tests
   tests/platform/RuntimeTest.cpp
   tests/platform/SoundFileReaderTest.cpp
   tests/platform/TextFileTest.cpp
+  tests/platform/UserFoldersTest.cpp
   tests/platform/UserFoldersTest.cpp
   tests/platform/WindowZoomTest.cpp
 )

@@ -13,6 +13,7 @@ add_executable(tracker_e2e_tests
   tests/e2e/SoundAnalysis.cpp
   tests/e2e/ScreenCheck.cpp
   tests/e2e/ScreenPixelsTest.cpp
+  tests/e2e/SettingsE2eTest.cpp
   tests/e2e/StartFailureTest.cpp
   tests/e2e/SoundStartupTest.cpp
   tests/e2e/TrackerProcess.cpp

@@ -117,9 +117,10 @@ void TrackerProcess::start(const std::map<std::string, std::string>& environment
     if (pid_ < 0) throw std::runtime_error("fork failed");
     if (pid_ == 0) {
         if (chdir(runFolder_.c_str()) != 0) _exit(120);
-        // The user's data folder (where the recovery copy lives) is the run folder's own unless a test
-        // names another, so no run sees what an earlier one left behind.
+        // The user's data and config folders (the recovery copy, the settings) are the run folder's own
+        // unless a test names others, so no run sees what an earlier one left behind.
         setenv("XDG_DATA_HOME", (runFolder_ + "/xdg-data").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (runFolder_ + "/xdg-config").c_str(), 1);
         for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
         int in = open("/dev/null", O_RDONLY);
         int out = open((runFolder_ + "/stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

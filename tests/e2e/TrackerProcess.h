@@ -30,7 +30,8 @@ public:
     std::string songsFolder() const { return runFolder_ + "/data/songs"; }
 
     // Starts the program with these extra environment variables; standard input is empty. XDG_DATA_HOME is
-    // "<run folder>/xdg-data" unless the variables name another.
+    // "<run folder>/xdg-data" and XDG_CONFIG_HOME "<run folder>/xdg-config" unless the variables name others,
+    // so no run reads or writes the settings of the user running the tests.
     // `arguments` follow the program name on its command line.
     void start(const std::map<std::string, std::string>& environment = {},
                const std::vector<std::string>& arguments = {});

@@ -466,27 +466,6 @@ constexpr FolderCase kFolderCases[] = {
     {nullptr, "relative", u""},
 };
 
-class Environment {
-public:
-    explicit Environment(const char* name) : name_(name) {
-        if (const char* value = std::getenv(name)) saved_ = value;
-    }
-    ~Environment() { Set(saved_ ? saved_->c_str() : nullptr); }
-    Environment(const Environment&) = delete;
-    Environment& operator=(const Environment&) = delete;
-    void Set(const char* value) {
-        if (value) {
-            ::setenv(name_, value, 1);
-        } else {
-            ::unsetenv(name_);
-        }
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> saved_;
-};
-
 }  // namespace
 
 TEST(RecoveryFolder, IsTheXdgDataFolderOrTheOneInHome) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "platform/Paths.h"
@@ -33,6 +34,28 @@ inline std::string ReadBytes(const std::filesystem::path& path) {
 
 // The path as the program names it: the file-system bytes decoded.
 inline String ProgramPath(const std::filesystem::path& path) { return DecodeFileName(path.native()); }
+
+// Sets an environment variable for a test and puts back what it was when the object goes.
+class Environment {
+public:
+    explicit Environment(const char* name) : name_(name) {
+        if (const char* value = std::getenv(name)) saved_ = value;
+    }
+    ~Environment() { Set(saved_ ? saved_->c_str() : nullptr); }
+    Environment(const Environment&) = delete;
+    Environment& operator=(const Environment&) = delete;
+    void Set(const char* value) {
+        if (value) {
+            ::setenv(name_, value, 1);
+        } else {
+            ::unsetenv(name_);
+        }
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> saved_;
+};
 
 // Parameter: the LC_CTYPE locale the test runs under.
 class FileTest : public ::testing::TestWithParam<const char*> {
