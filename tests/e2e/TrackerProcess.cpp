@@ -89,11 +89,15 @@ bool Screenshot::savePpm(const std::string& path) const {
     return static_cast<bool>(out);
 }
 
-TrackerProcess::TrackerProcess() {
+TrackerProcess::TrackerProcess(const std::string& executable) : executable_(executable) {
     char pattern[] = "/tmp/vonq-e2e-XXXXXX";
     if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
     runFolder_ = pattern;
-    fs::copy_file(TRACKER_EXECUTABLE, runFolder_ + "/vonq-tracker");
+}
+
+TrackerProcess::TrackerProcess() : TrackerProcess(std::string()) {
+    executable_ = runFolder_ + "/vonq-tracker";
+    fs::copy_file(TRACKER_EXECUTABLE, executable_);
     fs::create_directories(runFolder_ + "/data/songs");
     for (const auto& entry : fs::directory_iterator(TRACKER_DATA_DIR)) {
         if (entry.is_regular_file())
@@ -128,7 +132,7 @@ void TrackerProcess::start(const std::map<std::string, std::string>& environment
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
-        std::string exe = runFolder_ + "/vonq-tracker";
+        std::string exe = executable_;
         std::vector<char*> argv = {exe.data()};
         for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);

@@ -22,6 +22,9 @@ class TrackerProcess {
 public:
     // Copies the executable and the generated data files into a fresh temporary folder.
     TrackerProcess();
+    // Runs the executable where it lies (an installed tree); the fresh temporary folder is only its working
+    // directory and holds its standard output and error.
+    explicit TrackerProcess(const std::string& executable);
     ~TrackerProcess();
     TrackerProcess(const TrackerProcess&) = delete;
     TrackerProcess& operator=(const TrackerProcess&) = delete;
@@ -68,6 +71,7 @@ private:
     bool xdotool(const std::string& arguments);
 
     std::string runFolder_;
+    std::string executable_;
     pid_t pid_ = -1;
     int exitStatus_ = -1;
     bool exited_ = false;
