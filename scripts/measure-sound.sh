@@ -26,7 +26,7 @@ done
 [ -x "$run_dir/vonq-tracker" ] || { echo "measure-sound: no $run_dir/vonq-tracker (build it first)" >&2; exit 1; }
 
 work=$(mktemp -d /tmp/vonq-sound.XXXXXX)
-export XDG_RUNTIME_DIR="$work/runtime" XDG_DATA_HOME="$work/data" HOME="$work/home"
+export XDG_RUNTIME_DIR="$work/runtime" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" HOME="$work/home"
 mkdir -p "$XDG_RUNTIME_DIR" "$XDG_DATA_HOME" "$HOME"
 chmod 700 "$XDG_RUNTIME_DIR"
 display=":$((200 + $$ % 50))"
