@@ -83,7 +83,10 @@ tracker_unit_tests(tracker_screen_tests
 )
 tracker_unit_tests(tracker_tools_tests
   tests/tools/DemoSongTest.cpp
+  tests/tools/IconPictureTest.cpp
   tests/tools/WaveShapesTest.cpp
+  tools/images/CellFontGlyphs.cpp
+  tools/images/IconPicture.cpp
   tools/songs/DemoSong.cpp
   tools/waves/WaveShapes.cpp
 )

@@ -26,28 +26,20 @@ namespace {
 constexpr int kHalfWidth = 16;
 constexpr int kButtonHeight = 12;
 
-struct Rgb {
-    uint8_t r, g, b;
-};
-constexpr Rgb kFace{112, 86, 138};
-constexpr Rgb kHighlight{170, 150, 194};
-constexpr Rgb kShadow{50, 34, 64};
-constexpr Rgb kArrow{238, 234, 246};
-
 // One half, drawn as the decrement half; the increment half is its mirror image.
 bool HalfPixel(int x, int y, Rgb& colour) {
     const bool corner = (x == 1 || x == 14) && (y == 0 || y == kButtonHeight - 1);
     if (x < 1 || x > 14 || corner) return false;
     if (y == 0 || x == 1) {
-        colour = kHighlight;
+        colour = kButtonHighlight;
     } else if (y == kButtonHeight - 1 || x == 14) {
-        colour = kShadow;
+        colour = kButtonShadow;
     } else {
-        colour = kFace;
+        colour = kButtonFace;
     }
     // A triangle pointing left: its tip on rows 5 and 6 at x = 6, its base at x = 9 on rows 2..9.
     const int distance = y < 6 ? 5 - y : y - 6;  // rows away from the middle pair
-    if (y >= 2 && y <= 9 && x >= 6 + distance && x <= 9) colour = kArrow;
+    if (y >= 2 && y <= 9 && x >= 6 + distance && x <= 9) colour = kButtonArrow;
     return true;
 }
 

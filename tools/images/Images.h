@@ -29,9 +29,27 @@ struct Picture {
     }
 };
 
+// A colour of the pictures, red, green, blue.
+struct Rgb {
+    uint8_t r, g, b;
+};
+
+// The spinner buttons' colours; the icon's tile and letter share them.
+constexpr Rgb kButtonFace{112, 86, 138};
+constexpr Rgb kButtonHighlight{170, 150, 194};
+constexpr Rgb kButtonShadow{50, 34, 64};
+constexpr Rgb kButtonArrow{238, 234, 246};
+
 // The font as 96 cells in one row, white glyphs on transparent. With a border of 1 each cell grows by two
 // pixels both ways and the glyph sits inside a transparent one-pixel frame.
 Picture MakeFontPicture(int border);
 
 // The spinner arrows: a 16-pixel decrement half pointing left, then an increment half pointing right.
 Picture MakeButtonPicture();
+
+// The program's icon, size × size pixels: the cell font's "V" on a bevelled purple tile. The tile's bevel is
+// IconBevel(size) pixels wide and each glyph pixel of the letter a square of IconLetterScale(size) pixels, so
+// every size is drawn crisp, without smoothing.
+Picture MakeIconPicture(int size);
+int IconBevel(int size);
+int IconLetterScale(int size);

@@ -1,6 +1,9 @@
 // Writes the program's images into the data folder: the cell font, the padded fallback font and the spinner
-// arrows. Usage: tracker_image_generator <data folder>
+// arrows; or, with --icon, the program's icon at one size.
+// Usage: tracker_image_generator <data folder>
+//        tracker_image_generator --icon <size in pixels> <png file>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #define STB_IMAGE_WRITE_STATIC
@@ -11,6 +14,8 @@
 
 namespace {
 
+constexpr int kLargestIcon = 1024;  // pixels; far above any size a desktop asks for
+
 bool WritePng(const std::string& path, const Picture& picture) {
     if (stbi_write_png(path.c_str(), picture.width, picture.height, 4, picture.rgba.data(), picture.width * 4)) {
         return true;
@@ -19,11 +24,21 @@ bool WritePng(const std::string& path, const Picture& picture) {
     return false;
 }
 
+int WriteIcon(const std::string& sizeText, const std::string& path) {
+    const int size = std::atoi(sizeText.c_str());
+    if (size < 16 || size > kLargestIcon) {
+        std::fprintf(stderr, "icon size %s is not from 16 to %d\n", sizeText.c_str(), kLargestIcon);
+        return 2;
+    }
+    return WritePng(path, MakeIconPicture(size)) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--icon") return WriteIcon(argv[2], argv[3]);
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <data folder>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <data folder>\n       %s --icon <size> <png file>\n", argv[0], argv[0]);
         return 2;
     }
     const std::string folder = argv[1];
