@@ -1,4 +1,5 @@
 # The two commands of the project: `make run` and `make test`. Both install missing Debian packages first.
+# `make install`, `make uninstall` and `make deb` install the program like any other on the machine.
 BUILD_DIR ?= build
 # A second build tree for the sanitizer run, with its own run folder so that it never overwrites the
 # executable and the data files that `make run` and the end-to-end tests use.
@@ -19,7 +20,15 @@ SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:strict_i
 THREADS_TARGETS = tracker_output_tests tracker_sound_tests tracker_export_tests
 THREADS_ENV = TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tests/sanitizer/tsan.supp
 
-.PHONY: run test format build deps-run deps-test deps-format clean
+# Installing and packaging build in a tree of their own, without the tests, with the run folder inside it (so
+# the demo song and the data files come from the generators, never from run/) and with Debian's hardening
+# flags from dpkg-buildflags. `make install` honours PREFIX and DESTDIR as usual; `make uninstall` removes what
+# the last `make install` listed, under the same DESTDIR.
+PACKAGE_BUILD_DIR ?= build-package
+PREFIX ?= /usr/local
+BUILD_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+
+.PHONY: run test format build deps-run deps-test deps-format deps-package clean install uninstall deb package-build
 
 run: deps-run
 	cmake -S . -B $(BUILD_DIR) -DTRACKER_BUILD_TESTS=OFF
@@ -52,6 +61,37 @@ build: deps-test
 	cmake -S . -B $(BUILD_DIR)
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
+# The program and everything `make install` and `make deb` put into the tree, built for installing.
+package-build: deps-package
+	cmake -S . -B $(PACKAGE_BUILD_DIR) -DTRACKER_BUILD_TESTS=OFF -DTRACKER_RUN_DIR=$(abspath $(PACKAGE_BUILD_DIR))/run \
+	      -DCMAKE_C_FLAGS="$$($(BUILD_FLAGS) CFLAGS) $$($(BUILD_FLAGS) CPPFLAGS)" \
+	      -DCMAKE_CXX_FLAGS="$$($(BUILD_FLAGS) CXXFLAGS) $$($(BUILD_FLAGS) CPPFLAGS)" \
+	      -DCMAKE_EXE_LINKER_FLAGS="$$($(BUILD_FLAGS) LDFLAGS)" -DCMAKE_MODULE_LINKER_FLAGS="$$($(BUILD_FLAGS) LDFLAGS)"
+	cmake --build $(PACKAGE_BUILD_DIR) -j $(JOBS)
+
+# Refreshes the desktop's caches of song types and menu entries for an install into the live system (no
+# DESTDIR); a package's are refreshed by the dpkg triggers of shared-mime-info and desktop-file-utils.
+REFRESH_DESKTOP = if [ -z "$(DESTDIR)" ]; then \
+	  if command -v update-mime-database >/dev/null; then update-mime-database "$(PREFIX)/share/mime"; fi; \
+	  if command -v update-desktop-database >/dev/null; then update-desktop-database -q "$(PREFIX)/share/applications"; fi; \
+	fi
+
+install: package-build
+	DESTDIR="$(DESTDIR)" cmake --install $(PACKAGE_BUILD_DIR) --prefix "$(PREFIX)"
+	cp $(PACKAGE_BUILD_DIR)/install_manifest.txt $(PACKAGE_BUILD_DIR)/installed-files.txt
+	@$(REFRESH_DESKTOP)
+
+uninstall:
+	DESTDIR="$(DESTDIR)" cmake --build $(PACKAGE_BUILD_DIR) --target uninstall
+	@$(REFRESH_DESKTOP)
+
+# vonq-tracker_<version>_<architecture>.deb in this folder, in place of one made before.
+deb: package-build
+	rm -rf $(PACKAGE_BUILD_DIR)/deb vonq-tracker_*.deb
+	cpack -G DEB --config $(PACKAGE_BUILD_DIR)/CPackConfig.cmake -B $(abspath $(PACKAGE_BUILD_DIR))/deb
+	cp $(PACKAGE_BUILD_DIR)/deb/vonq-tracker_*.deb .
+	@ls -l vonq-tracker_*.deb
+
 deps-run:
 	@scripts/install-deps.sh run
 
@@ -61,8 +101,11 @@ deps-test:
 deps-format:
 	@scripts/install-deps.sh format
 
-# Removes the build trees and the generated data files. Songs in run/data/songs are never touched.
+deps-package:
+	@scripts/install-deps.sh package
+
+# Removes the build trees, the generated data files and the package. Songs in run/data/songs are never touched.
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_BUILD_DIR) $(THREADS_BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_BUILD_DIR) $(THREADS_BUILD_DIR) $(PACKAGE_BUILD_DIR) vonq-tracker_*.deb
 	find run -maxdepth 1 -type f -delete 2>/dev/null || true
 	find run/data -maxdepth 1 -type f -delete 2>/dev/null || true

@@ -36,8 +36,11 @@ target_link_libraries(vonq-tracker-dialogs PRIVATE tracker_platform PkgConfig::G
 target_link_options(vonq-tracker-dialogs PRIVATE -Wl,--exclude-libs,ALL)  # exports its entry point only
 set_target_properties(vonq-tracker-dialogs PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY "${TRACKER_RUN_DIR}"
                       CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+# An installed program finds the module from its bin folder through the install layout (Install.cmake).
+file(RELATIVE_PATH TRACKER_DIALOGS_MODULE_INSTALLED "/prefix/${TRACKER_INSTALL_BIN_DIR}"
+     "/prefix/${TRACKER_INSTALL_MODULE_DIR}/vonq-tracker-dialogs.so")
 set_source_files_properties(devices/gtk/GtkModule.cpp PROPERTIES COMPILE_DEFINITIONS
-  "TRACKER_DIALOGS_MODULE_NAME=\"vonq-tracker-dialogs.so\";TRACKER_DIALOGS_MODULE_PATH=\"$<TARGET_FILE:vonq-tracker-dialogs>\"")
+  "TRACKER_DIALOGS_MODULE_NAME=\"vonq-tracker-dialogs.so\";TRACKER_DIALOGS_MODULE_PATH=\"$<TARGET_FILE:vonq-tracker-dialogs>\";TRACKER_DIALOGS_MODULE_INSTALLED=\"${TRACKER_DIALOGS_MODULE_INSTALLED}\"")
 add_dependencies(tracker_devices vonq-tracker-dialogs)
 
 add_executable(vonq-tracker main/Main.cpp)

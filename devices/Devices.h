@@ -1,8 +1,11 @@
 // Factories of the real devices, implemented over OpenGL, OpenAL and GTK.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/Audio.h"
 #include "platform/Dialogs.h"
@@ -28,6 +31,11 @@ std::unique_ptr<AudioDevice> CreateAlAudio();
 // then printed.
 std::unique_ptr<SoundOutput> OpenSoundOutput();
 
-// Modal GTK dialogs. Their module (vonq-tracker-dialogs.so beside the executable) is loaded and GTK started
+// Modal GTK dialogs. Their module (vonq-tracker-dialogs.so, see DialogsModuleCandidates) is loaded and GTK started
 // at the first request; after each dialog `restoreFocus` hands the keyboard focus back to the program's window.
 std::unique_ptr<Dialogs> CreateGtkDialogs(std::function<void()> restoreFocus);
+
+// The files the dialogs' module is loaded from, tried in this order, for the executable at its real path
+// `executable`: beside it (the run folder), in lib/vonq-tracker beside the bin folder of an installed
+// program, then where the build put it (for tests whose programs live in the build folder).
+std::vector<std::string> DialogsModuleCandidates(const std::filesystem::path& executable);

@@ -68,7 +68,6 @@ tracker_unit_tests(tracker_platform_tests
   tests/platform/SoundFileReaderTest.cpp
   tests/platform/TextFileTest.cpp
   tests/platform/UserFoldersTest.cpp
-  tests/platform/UserFoldersTest.cpp
   tests/platform/WindowZoomTest.cpp
 )
 tracker_unit_tests(tracker_screen_tests
@@ -104,7 +103,7 @@ if(TRACKER_BUILD_DEVICES)
   include(tests/sound/Sound.cmake)
 
   # The real GTK requesters, answered with xdotool under the test's X server.
-  add_executable(tracker_dialog_tests tests/platform/GtkDialogsTest.cpp)
+  add_executable(tracker_dialog_tests tests/platform/DialogsModuleTest.cpp tests/platform/GtkDialogsTest.cpp)
   target_include_directories(tracker_dialog_tests PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(tracker_dialog_tests PRIVATE tracker_devices PkgConfig::GTK3 GTest::gtest_main)
   # In the sanitizer build GTK's allocations get full stacks (the fast unwinder stops at the first frame of a
@@ -115,6 +114,8 @@ if(TRACKER_BUILD_DEVICES)
   endif()
   gtest_discover_tests(tracker_dialog_tests DISCOVERY_MODE PRE_TEST
                        PROPERTIES LABELS integration RUN_SERIAL TRUE TIMEOUT 120 ${dialog_test_environment})
+
+  include(tests/install/Install.cmake)
 endif()
 
 # The structure the build does not enforce by itself: no mutable state outside the Tracker, and the

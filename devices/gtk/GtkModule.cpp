@@ -14,15 +14,13 @@ namespace {
 
 using CreateFunction = Dialogs* (*)(std::function<void()>, std::function<bool()>);
 
-// Where the module is looked for: beside the executable (the run folder), then where the build put it (for
-// tests whose programs live in the build folder, or a program copied elsewhere).
+// The candidates for this process: /proc/self/exe names the executable's real path, links resolved, so a
+// program started through a link in another bin folder still finds the module installed beside it.
 std::vector<std::string> ModuleCandidates() {
-    std::vector<std::string> candidates;
     std::error_code error;
     const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error) candidates.push_back((executable.parent_path() / TRACKER_DIALOGS_MODULE_NAME).string());
-    candidates.push_back(TRACKER_DIALOGS_MODULE_PATH);
-    return candidates;
+    if (error) return {TRACKER_DIALOGS_MODULE_PATH};
+    return DialogsModuleCandidates(executable);
 }
 
 // The dialogs of the module, made at the first request. When it cannot be loaded, says so once on standard
@@ -81,6 +79,14 @@ Dialogs& GtkModuleDialogs::Loaded() {
 }
 
 }  // namespace
+
+// TRACKER_DIALOGS_MODULE_INSTALLED is the module's path relative to the folder of the installed executable
+// ("../lib/vonq-tracker/vonq-tracker-dialogs.so"), set by the build from the install layout.
+std::vector<std::string> DialogsModuleCandidates(const std::filesystem::path& executable) {
+    const std::filesystem::path folder = executable.parent_path();
+    return {(folder / TRACKER_DIALOGS_MODULE_NAME).string(),
+            (folder / TRACKER_DIALOGS_MODULE_INSTALLED).lexically_normal().string(), TRACKER_DIALOGS_MODULE_PATH};
+}
 
 std::unique_ptr<Dialogs> CreateGtkDialogs(std::function<void()> restoreFocus) {
     return std::make_unique<GtkModuleDialogs>(std::move(restoreFocus));
