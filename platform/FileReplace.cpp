@@ -215,39 +215,50 @@ bool ReplaceFileContents(const String& target, std::string_view bytes) {
     return replacement.Begin(target) && replacement.Append(bytes) && replacement.Commit();
 }
 
-bool ReplacePrivateFile(const String& target, std::string_view bytes) {
+namespace {
+
+// A target named by a file name in a folder that exists: the folder's real path and the full path of the
+// name in it. None for a path without a usable name or a missing folder.
+struct PlacedName {
+    std::string folder;
+    std::string path;
+};
+std::optional<PlacedName> PlaceName(const String& target) {
     String native = ToNativePath(target);
-    if (native.empty()) return false;
+    if (native.empty()) return std::nullopt;
     const FolderAndName parts = Split(EncodeFileName(native));
-    if (parts.name.empty() || parts.name == "." || parts.name == "..") return false;
+    if (parts.name.empty() || parts.name == "." || parts.name == "..") return std::nullopt;
     const std::optional<std::string> folder = RealPath(parts.folder);
-    if (!folder) return false;
-    const std::string finalPath = (*folder == "/" ? "" : *folder) + "/" + parts.name;
+    if (!folder) return std::nullopt;
+    return PlacedName{*folder, (*folder == "/" ? "" : *folder) + "/" + parts.name};
+}
+
+}  // namespace
+
+bool ReplacePrivateFile(const String& target, std::string_view bytes) {
+    const std::optional<PlacedName> placed = PlaceName(target);
+    if (!placed) return false;
+    const std::string& folder = placed->folder;
+    const std::string& finalPath = placed->path;
     // A link at the name is replaced itself (rename never follows it); a folder there cannot be.
     struct stat status;
     if (::lstat(finalPath.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) return false;
-    TemporaryFile temporary(*folder);
+    TemporaryFile temporary(folder);
     if (!temporary.Created()) return false;
     temporary.Keep(KeptAttributes{0600, std::nullopt});
     if (!temporary.WriteAll(bytes) || !temporary.RenameOver(finalPath)) return false;
-    SyncFolder(*folder);
+    SyncFolder(folder);
     return true;
 }
 
 bool CreateNewFile(const String& target, std::string_view bytes) {
-    String native = ToNativePath(target);
-    if (native.empty()) return false;
-    const FolderAndName parts = Split(EncodeFileName(native));
-    if (parts.name.empty() || parts.name == "." || parts.name == "..") return false;
-    const std::optional<std::string> folder = RealPath(parts.folder);
-    if (!folder) return false;
-    TemporaryFile temporary(*folder);
+    const std::optional<PlacedName> placed = PlaceName(target);
+    if (!placed) return false;
+    TemporaryFile temporary(placed->folder);
     if (!temporary.Created()) return false;
     temporary.Keep(KeptAttributes{static_cast<mode_t>(0666 & ~CurrentUmask()), std::nullopt});
-    if (!temporary.WriteAll(bytes) || !temporary.NameAsNew((*folder == "/" ? "" : *folder) + "/" + parts.name)) {
-        return false;
-    }
-    SyncFolder(*folder);
+    if (!temporary.WriteAll(bytes) || !temporary.NameAsNew(placed->path)) return false;
+    SyncFolder(placed->folder);
     return true;
 }
 

@@ -46,6 +46,26 @@ std::vector<char> ReadBytes(const std::string& path) {
     return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Stereo float frames of bytes [from, to), split into left and right.
+void SplitStereo(const std::vector<char>& bytes, size_t from, size_t to, std::vector<float>& left,
+                 std::vector<float>& right) {
+    for (size_t p = from; p + 8 <= to; p += 8) {
+        float l = 0;
+        float r = 0;
+        std::memcpy(&l, bytes.data() + p, 4);
+        std::memcpy(&r, bytes.data() + p + 4, 4);
+        left.push_back(l);
+        right.push_back(r);
+    }
+}
+
+// The index of the first nonzero sample, or the size when all are zero.
+size_t FirstNonzero(const std::vector<float>& samples) {
+    size_t first = 0;
+    while (first < samples.size() && samples[first] == 0) ++first;
+    return first;
+}
+
 // A render function whose frame n holds n / 2^20 in the left channel and its negative in the right, so that
 // any frame lost, repeated or out of order shows. Exact in float up to 2^24 frames.
 class CountingSound {
@@ -68,8 +88,7 @@ private:
 // The stereo frames of `samples`, checked to be the counting sound from its first nonzero frame on: returns
 // how many frames follow in order.
 int64_t FramesInOrder(const std::vector<float>& left, const std::vector<float>& right) {
-    size_t first = 0;
-    while (first < left.size() && left[first] == 0) ++first;
+    const size_t first = FirstNonzero(left);
     if (first == left.size()) return 0;
     const auto start = static_cast<int64_t>(std::lround(left[first] * CountingSound::kScale));
     int64_t inOrder = 0;
@@ -88,15 +107,7 @@ bool ReadFloatWave(const std::string& path, std::vector<float>& left, std::vecto
         uint32_t size = 0;
         std::memcpy(&size, bytes.data() + at + 4, 4);
         if (id == "data") {
-            const size_t end = std::min(bytes.size(), at + 8 + static_cast<size_t>(size));
-            for (size_t p = at + 8; p + 8 <= end; p += 8) {
-                float l = 0;
-                float r = 0;
-                std::memcpy(&l, bytes.data() + p, 4);
-                std::memcpy(&r, bytes.data() + p + 4, 4);
-                left.push_back(l);
-                right.push_back(r);
-            }
+            SplitStereo(bytes, at + 8, std::min(bytes.size(), at + 8 + static_cast<size_t>(size)), left, right);
             return true;
         }
         at += 8 + size + (size & 1);
@@ -126,19 +137,11 @@ TEST(SoundOutputs, SdlsCallbackPlaysEveryFrameInOrderInRealTime) {
     const std::vector<char> bytes = ReadBytes(file);
     std::vector<float> left;
     std::vector<float> right;
-    for (size_t p = 0; p + 8 <= bytes.size(); p += 8) {
-        float l = 0;
-        float r = 0;
-        std::memcpy(&l, bytes.data() + p, 4);
-        std::memcpy(&r, bytes.data() + p + 4, 4);
-        left.push_back(l);
-        right.push_back(r);
-    }
+    SplitStereo(bytes, 0, bytes.size(), left, right);
     ASSERT_GT(left.size(), 1000u);
     // Blocks asked for before Start are silent; from the counting sound's first nonzero frame on, every
     // frame follows in order.
-    size_t first = 0;
-    while (first < left.size() && left[first] == 0) ++first;
+    const size_t first = FirstNonzero(left);
     EXPECT_LT(first, left.size() / 2);
     EXPECT_EQ(FramesInOrder(left, right), static_cast<int64_t>(left.size() - first));
 }
@@ -164,8 +167,7 @@ TEST(SoundOutputs, TheOpenAlStreamPlaysEveryFrameInOrderWithoutRunningDry) {
     // The writer's last period may end inside the queue: what was written is the sound in order.
     const int64_t inOrder = FramesInOrder(left, right);
     EXPECT_GT(inOrder, 44100 / 2);
-    size_t first = 0;
-    while (first < left.size() && left[first] == 0) ++first;
+    const size_t first = FirstNonzero(left);
     EXPECT_EQ(static_cast<size_t>(inOrder), left.size() - first);
 }
 
