@@ -10,8 +10,11 @@
 #include "platform/App.h"
 #include "platform/Audio.h"
 #include "platform/Dialogs.h"
+#include "platform/DrawList.h"
+#include "platform/GlPainter.h"
 #include "platform/GlRenderer.h"
 #include "platform/InputState.h"
+#include "platform/PixelPainter.h"
 #include "tests/fakes/RecordingGraphics.h"
 
 namespace {
@@ -121,28 +124,48 @@ void RenderScreenThroughBatchingRenderer(benchmark::State& state) {
 }
 BENCHMARK(RenderScreenThroughBatchingRenderer);
 
-// The frame comparison: the renderer that keeps a frame back when it is the one shown records the frame's
-// calls and vertices and compares them with the shown frame's. Arguments: 0 the same state every frame (all
-// kept back after the first: the cost of recording and comparing), 1 the grid scrolling by a row every frame
-// (every frame differs and is passed on: recording, comparing and replaying).
-void RenderScreenThroughFrameCache(benchmark::State& state) {
+// A window for the in-memory painter that loads the same images and counts the pixels it is shown.
+class CountingPixelWindow : public PixelWindow {
+public:
+    long pixelsShown = 0;
+    void PictureSize(int& w, int& h) override {
+        w = 640;
+        h = 475;
+    }
+    bool LoadImageData(const String& path, PixelImage& image) override { return gl.LoadImageData(path, image); }
+    void ShowBox(const uint32_t*, int, const PixelBox& box) override { pixelsShown += box.width * box.height; }
+    CountingGl gl;
+};
+
+// A frame through the draw list and a painter. Arguments: the painter (0 in memory, 1 OpenGL over a layer
+// that draws nothing), then 0 the same state every frame (all kept back after the first: the cost of recording
+// and comparing), 1 the grid scrolling by a row every frame (every frame differs: recording, comparing and
+// drawing; in memory the box that changed is painted).
+void RenderScreenThroughPainter(benchmark::State& state) {
     auto gl = std::make_shared<CountingGl>();
-    GlRendererOptions options;
-    options.skipRepeatedFrames = true;
-    GlRenderer renderer(gl, options);
+    CountingPixelWindow window;
+    std::unique_ptr<FramePainter> painter;
+    if (state.range(0) == 0) {
+        painter = std::make_unique<PixelPainter>(window);
+    } else {
+        painter = std::make_unique<GlPainter>(gl);
+    }
+    DrawListRecorder recorder(*painter);
     QuietDevices quiet;
-    auto app = StartApplication(renderer, quiet);
-    const bool scrolling = state.range(0) == 1;
-    int frames = 0, passedOn = 0;
+    auto app = StartApplication(recorder, quiet);
+    const bool scrolling = state.range(1) == 1;
+    int frames = 0, drawn = 0;
     for (auto _ : state) {
         if (scrolling) app->State().transport.playRow = frames % 2;
         app->Render();
         ++frames;
-        passedOn += renderer.FrameReachedWindow() ? 1 : 0;
+        drawn += painter->FrameReachedWindow() ? 1 : 0;
     }
-    state.counters["passedOnPerFrame"] = static_cast<double>(passedOn) / frames;
+    state.counters["drawnPerFrame"] = static_cast<double>(drawn) / frames;
     state.counters["drawCallsPerFrame"] = static_cast<double>(gl->drawCalls) / frames;
+    state.counters["pixelsShownPerFrame"] = static_cast<double>(window.pixelsShown) / frames;
+    state.counters["items"] = static_cast<double>(recorder.List().items.size());
 }
-BENCHMARK(RenderScreenThroughFrameCache)->Arg(0)->Arg(1);
+BENCHMARK(RenderScreenThroughPainter)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1});
 
 }  // namespace

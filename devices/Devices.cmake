@@ -19,13 +19,14 @@ tracker_layer(NAME tracker_devices
     devices/glfw/GlfwHost.cpp
     devices/glfw/GlxSurface.cpp
     devices/glfw/ImageData.cpp
+    devices/glfw/XImageWindow.cpp
     devices/gtk/GtkModule.cpp
     devices/sdl/SdlOutput.cpp
     devices/SoundOutputs.cpp
   LINKS tracker_platform
 )
 find_package(X11 REQUIRED)
-target_link_libraries(tracker_devices PRIVATE glfw OpenGL::GL PkgConfig::OPENAL PkgConfig::SDL2 X11::X11 ${CMAKE_DL_LIBS})
+target_link_libraries(tracker_devices PRIVATE glfw OpenGL::GL PkgConfig::OPENAL PkgConfig::SDL2 X11::X11 X11::Xext ${CMAKE_DL_LIBS})
 
 # The GTK dialogs are a module of their own, put beside the executable and loaded at the first request, so
 # the window opens without loading GTK (see devices/gtk/GtkModule.cpp). The platform code it uses is linked

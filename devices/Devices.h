@@ -12,15 +12,24 @@
 #include "platform/Graphics.h"
 #include "platform/SoundOutput.h"
 
+class GlCalls;
 class GlfwHost;
 
 // The OpenGL renderer over the current context, for a window of this fixed size; every frame reaches it.
 std::unique_ptr<GraphicsDevice> CreateGlGraphics(int windowWidth, int windowHeight);
-// The OpenGL renderer over the host's window: sizes come from the host (its GLFW callbacks), and a frame
-// reaches OpenGL only when it differs from the one the window shows; the host swaps only after such a frame
-// and tells the renderer when the window lost its picture. With VONQ_FRAME_CHECK set, every shown frame is
-// also compared with a full redraw (see devices/gl/FrameCheck.h).
-std::unique_ptr<GraphicsDevice> CreateGlGraphics(GlfwHost& host);
+
+// The drawing of the host's window: the screen draws into a DrawListRecorder, whose lists a frame painter
+// shows; a list the window shows already is not drawn, and a changed one only in the box that changed. The
+// host picks the painter before its window opens (GlfwHost::UseOpenGl): in memory, put on the window through
+// the X server's images (XImageWindow), or OpenGL over the window's context, with sizes from the host (its
+// GLFW callbacks). The host tells the painter when the window lost its picture. With VONQ_FRAME_CHECK set,
+// every shown frame is also compared with a full redraw (see devices/gl/FrameCheck.h).
+class WindowGraphics {
+public:
+    virtual ~WindowGraphics() = default;
+    virtual GraphicsDevice& Device() = 0;
+};
+std::unique_ptr<WindowGraphics> CreateWindowGraphics(GlfwHost& host);
 
 // The OpenAL device on the default output; prints its error lines and plays nothing when none opens.
 std::unique_ptr<AudioDevice> CreateAlAudio();
@@ -39,3 +48,6 @@ std::unique_ptr<Dialogs> CreateGtkDialogs(std::function<void()> restoreFocus);
 // `executable`: beside it (the run folder), in lib/vonq-tracker beside the bin folder of an installed
 // program, then where the build put it (for tests whose programs live in the build folder).
 std::vector<std::string> DialogsModuleCandidates(const std::filesystem::path& executable);
+
+// OpenGL's calls over the current context for a window of this fixed size, for a painter of tests.
+std::shared_ptr<GlCalls> CreateGlCalls(int windowWidth, int windowHeight);

@@ -36,12 +36,13 @@ void RunTracker(const CommandOptions& options) {
     const String settingsFile = DefaultSettingsFile();
     const Settings settings = SettingsAtStart(settingsFile, options.scale);
     host.SetPictureScale(settings.scale);
+    host.UseOpenGl(false);
     // The window appears at once; the GL driver loads meanwhile, while the sound device opens and the
     // tracker is made, and the loop makes the context current before the tracker's Create draws anything.
     host.ShowWindow(kWindowWidth, kWindowHeight, kWindowDecorated);
     // Installed, the songs live in the user's music folder: made at the first start, with the demo song in it.
     PrepareUserSongsFolder();
-    auto graphics = CreateGlGraphics(host);
+    auto graphics = CreateWindowGraphics(host);
     // The sound runs on its output's clock, mixed by a loopback mixer at the output's rate. Without an output
     // the tracker plays on silently; without the mixer it plays straight to OpenAL's device, tick by Update.
     std::unique_ptr<SoundOutput> output = OpenSoundOutput();
@@ -57,7 +58,7 @@ void RunTracker(const CommandOptions& options) {
         audio = std::make_unique<NullAudioDevice>();
     }
     AlMixdownFactory mixdown;
-    TrackerApp app({*graphics, *audio, host.Input(), *dialogs, host, &mixdown, sound.get(), output.get()},
+    TrackerApp app({graphics->Device(), *audio, host.Input(), *dialogs, host, &mixdown, sound.get(), output.get()},
                    DefaultRecoveryFolder());
     app.StartWithSettings(settingsFile, settings);
     if (!options.songPath.empty()) app.LoadOnStart(DecodeFileName(AbsolutePath(options.songPath)));

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/Graphics.h"
 #include "platform/String.h"
 
 enum class GlCapability { Blend, Texture2D, ScissorTest };
@@ -21,15 +22,6 @@ struct GlVertex {
     uint8_t colour[4];
 };
 static_assert(sizeof(GlVertex) == 20, "the client arrays use a stride of 20 bytes");
-
-// Decoded pixels of an image file, rows from the top, `depth` bytes per pixel (1 grey, 2 grey + alpha, 3 RGB,
-// 4 RGBA), exactly as the file stores them.
-struct PixelImage {
-    int width = 0;
-    int height = 0;
-    int depth = 0;
-    std::vector<uint8_t> pixels;
-};
 
 class GlCalls {
 public:

@@ -5,12 +5,6 @@
 
 namespace {
 
-uint8_t TruncateToByte(float value) {
-    if (!(value > 0)) return 0;  // also NaN
-    if (value >= 255) return 255;
-    return static_cast<uint8_t>(value);
-}
-
 std::array<uint16_t, kQuadIndexCount> MakeQuadIndices() {
     std::array<uint16_t, kQuadIndexCount> indices{};
     for (int k = 0; k < kBatchQuads; ++k) {
@@ -22,11 +16,6 @@ std::array<uint16_t, kQuadIndexCount> MakeQuadIndices() {
 }
 
 }  // namespace
-
-PackedColour PackColour(float r, float g, float b, float alpha) {
-    return {TruncateToByte(r * alpha), TruncateToByte(g * alpha), TruncateToByte(b * alpha),
-            TruncateToByte(alpha * 255)};
-}
 
 const std::array<uint16_t, kQuadIndexCount>& QuadIndices() {
     static const std::array<uint16_t, kQuadIndexCount> indices = MakeQuadIndices();
@@ -44,35 +33,16 @@ GlSurface::~GlSurface() {
     if (generation > 0 && generation == gl_->ContextGeneration()) gl_->DeleteTexture(texture);
 }
 
-bool GlSurface::TransparentColumns(float srcX, float srcW) const {
-    if (visibleColumnsBefore.empty() || !(srcX >= 0) || !(srcW >= 0) || srcX + srcW > static_cast<float>(width)) {
-        return false;
-    }
-    const int first = static_cast<int>(srcX);
-    const int end = static_cast<int>(srcX + srcW);
-    if (static_cast<float>(first) != srcX || static_cast<float>(end) != srcX + srcW) return false;
-    return visibleColumnsBefore[static_cast<size_t>(end)] == visibleColumnsBefore[static_cast<size_t>(first)];
-}
-
-GlRenderer::GlRenderer(std::shared_ptr<GlCalls> gl, GlRendererOptions options) : skipInvisible_(options.skipInvisible) {
-    if (options.skipRepeatedFrames) {
-        frameCache_ = std::make_shared<GlFrameCache>(std::move(gl));
-        gl_ = frameCache_;
-    } else {
-        gl_ = std::move(gl);
-    }
+GlRenderer::GlRenderer(std::shared_ptr<GlCalls> gl, GlRendererOptions options)
+    : gl_(std::move(gl)), skipInvisible_(options.skipInvisible) {
     gl_->WindowSize(width_, height_);
-}
-
-void GlRenderer::RepaintWholeWindow() {
-    if (frameCache_) frameCache_->ForgetShownFrame();
 }
 
 int GlRenderer::BeginFrame() {
-    if (frameCache_) frameCache_->BeginFrame();
     gl_->WindowSize(width_, height_);
     int framebufferWidth = 0, framebufferHeight = 0;
     gl_->FramebufferSize(framebufferWidth, framebufferHeight);
+    zoom_ = width_ > 0 ? std::max(1, framebufferWidth / width_) : 1;
     gl_->Viewport(0, 0, framebufferWidth, framebufferHeight);
     // One unit is one window pixel, y grows downwards.
     gl_->OrthoProjection(0, width_, height_, 0);
@@ -86,47 +56,16 @@ int GlRenderer::BeginFrame() {
     return 1;
 }
 
-void GlRenderer::EndFrame() {
-    flush();
-    frameReachedWindow_ = frameCache_ ? frameCache_->EndFrame() : true;
-}
+void GlRenderer::EndFrame() { flush(); }
 
 std::shared_ptr<Surface> GlRenderer::LoadSurface(const String& path) {
     PixelImage image;
     if (!gl_->LoadImageData(path, image)) return nullptr;
-    if (image.depth < 1 || image.depth > 4 || image.width < 1 || image.height < 1) return nullptr;
-    const size_t pixelCount = static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
-    if (image.pixels.size() < pixelCount * static_cast<size_t>(image.depth)) return nullptr;
-
     auto surface = std::make_shared<GlSurface>(gl_);
-    surface->width = image.width;
-    surface->height = image.height;
-    surface->depth = image.depth;
-    surface->format = static_cast<GlPixelFormat>(image.depth);
-    surface->pixels = std::move(image.pixels);
-    surface->uScale = 1.0f / static_cast<float>(image.width);
-    surface->vScale = 1.0f / static_cast<float>(image.height);
-
-    // Premultiply by alpha, rounding down, so blending with (1, 1 − source alpha) is exact.
-    if (image.depth == 2 || image.depth == 4) {
-        const int colourBytes = image.depth - 1;
-        for (size_t p = 0; p < pixelCount; ++p) {
-            uint8_t* pixel = &surface->pixels[p * static_cast<size_t>(image.depth)];
-            const int alpha = pixel[colourBytes];
-            for (int c = 0; c < colourBytes; ++c) pixel[c] = static_cast<uint8_t>(pixel[c] * alpha / 255);
-        }
-        // Which columns hold something to see: glyphs of spaces and other empty cells then make no quads.
-        const size_t width = static_cast<size_t>(image.width);
-        const size_t depth = static_cast<size_t>(image.depth);
-        std::vector<bool> visible(width, false);
-        for (size_t p = 0; p < pixelCount; ++p) {
-            if (surface->pixels[p * depth + depth - 1] != 0) visible[p % width] = true;
-        }
-        surface->visibleColumnsBefore.assign(width + 1, 0);
-        for (size_t x = 0; x < width; ++x) {
-            surface->visibleColumnsBefore[x + 1] = surface->visibleColumnsBefore[x] + (visible[x] ? 1 : 0);
-        }
-    }
+    if (!FillSurface(*surface, std::move(image))) return nullptr;
+    surface->format = static_cast<GlPixelFormat>(surface->depth);
+    surface->uScale = 1.0f / static_cast<float>(surface->width);
+    surface->vScale = 1.0f / static_cast<float>(surface->height);
     BindSurface(*surface);
     return surface;
 }
@@ -188,7 +127,8 @@ void GlRenderer::SetScissor(int x, int y, int w, int h) {
         return;
     }
     gl_->Enable(GlCapability::ScissorTest);
-    gl_->Scissor(x, height_ - y - h, w, h);  // OpenGL counts y from the bottom
+    // In framebuffer pixels, y counted from the bottom.
+    gl_->Scissor(x * zoom_, (height_ - y - h) * zoom_, w * zoom_, h * zoom_);
 }
 
 void GlRenderer::SetTransform(float ix, float iy, float jx, float jy, float tx, float ty) {

@@ -6,8 +6,6 @@
 // (premultiplied, so they add nothing in either blend mode) makes no quad, and a batch of untextured, opaque
 // vertices under alpha blending is drawn with blending off (source × 1 + destination × 0 is the source), and
 // such a fill of the whole window is made a clear.
-// Made with `skipRepeatedFrames`, it also passes a frame on to OpenGL only when it differs from the one the
-// window shows (GlFrameCache).
 #pragma once
 
 #include <array>
@@ -15,19 +13,13 @@
 #include <memory>
 #include <vector>
 
+#include "platform/DrawList.h"
 #include "platform/GlCalls.h"
-#include "platform/GlFrameCache.h"
 #include "platform/Graphics.h"
 
 constexpr int kBatchVertices = 1024;
 constexpr int kBatchQuads = kBatchVertices / 4;
 constexpr int kQuadIndexCount = kBatchQuads * 6;
-
-using PackedColour = std::array<uint8_t, 4>;  // R, G, B, A in memory order
-
-// Premultiplied vertex colour: each colour byte is truncate(component × alpha), A is truncate(alpha × 255).
-// Components are on a 0..255 scale and alpha on 0..1; values outside are clamped into a byte.
-PackedColour PackColour(float r, float g, float b, float alpha);
 
 // For quad k the six indices 4k, 4k+1, 4k+2, 4k, 4k+2, 4k+3: two triangles over the corners in drawing order.
 const std::array<uint16_t, kQuadIndexCount>& QuadIndices();
@@ -44,28 +36,17 @@ public:
     GlSurface(const GlSurface&) = delete;
     GlSurface& operator=(const GlSurface&) = delete;
 
-    std::vector<uint8_t> pixels;  // premultiplied by alpha
-    int depth = 0;                // bytes per pixel, 1..4
     GlPixelFormat format = GlPixelFormat::Rgba;
     int generation = -1;  // context generation of the texture; -1 = none yet
     unsigned texture = 0;
     float uScale = 1;  // 1 / texture width
     float vScale = 1;  // 1 / texture height
-    // For each column x, how many of the columns before it hold a texel that is not fully transparent
-    // (width + 1 entries); empty for formats without alpha, whose texels are all opaque.
-    std::vector<int> visibleColumnsBefore;
-
-    // True when every texel of the columns srcX .. srcX + srcW − 1 is fully transparent (whole columns are
-    // looked at, so any rows of them are). False for columns that are not whole numbers inside the surface.
-    bool TransparentColumns(float srcX, float srcW) const;
-
 private:
     std::shared_ptr<GlCalls> gl_;
 };
 
 struct GlRendererOptions {
-    bool skipRepeatedFrames = false;  // pass a frame on only when it differs from the one the window shows
-    bool skipInvisible = true;        // no quads for transparent parts, no blending for opaque batches
+    bool skipInvisible = true;  // no quads for transparent parts, no blending for opaque batches
 };
 
 class GlRenderer : public GraphicsDevice {
@@ -76,10 +57,8 @@ public:
     int Height() override { return height_; }
     int BeginFrame() override;
     void EndFrame() override;
-    bool FrameReachedWindow() override { return frameReachedWindow_; }
-    bool FrameNeedsSwap() override { return frameReachedWindow_ && !(frameCache_ && frameCache_->ShowedFrame()); }
-    void RepaintWholeWindow() override;
     std::shared_ptr<Surface> LoadSurface(const String& path) override;
+    std::shared_ptr<GlCalls> Calls() const { return gl_; }
     void ClearScreen(float r, float g, float b) override;
     void SetAlpha(float a) override;
     void SetColor(float r, float g, float b) override;
@@ -103,10 +82,9 @@ private:
     void EmptyBatch();
     void AddQuad(GlSurface* surface, float x, float y, float w, float h, float u0, float v0, float u1, float v1);
 
-    std::shared_ptr<GlFrameCache> frameCache_;  // none: every frame reaches OpenGL
-    std::shared_ptr<GlCalls> gl_;               // the frame cache when there is one
+    std::shared_ptr<GlCalls> gl_;
     bool skipInvisible_ = true;
-    bool frameReachedWindow_ = true;
+    int zoom_ = 1;                   // framebuffer pixels per window unit
     bool blendEnabled_ = true;       // GL_BLEND as last set: on from BeginFrame, off for opaque fills
     bool additive_ = false;          // blend mode 1
     bool batchTranslucent_ = false;  // a vertex of the batch has alpha below 1

@@ -117,3 +117,44 @@ void Painter::ResetDrawState(int windowWidth, int windowHeight) {
     device_->SetScissor(static_cast<int>(context.scissorX), static_cast<int>(context.scissorY),
                         static_cast<int>(context.scissorWidth), static_cast<int>(context.scissorHeight));
 }
+
+bool Surface::TransparentColumns(float srcX, float srcW) const {
+    if (visibleColumnsBefore.empty() || !(srcX >= 0) || !(srcW >= 0) || srcX + srcW > static_cast<float>(width)) {
+        return false;
+    }
+    const int first = static_cast<int>(srcX);
+    const int end = static_cast<int>(srcX + srcW);
+    if (static_cast<float>(first) != srcX || static_cast<float>(end) != srcX + srcW) return false;
+    return visibleColumnsBefore[static_cast<size_t>(end)] == visibleColumnsBefore[static_cast<size_t>(first)];
+}
+
+bool FillSurface(Surface& surface, PixelImage image) {
+    if (image.depth < 1 || image.depth > 4 || image.width < 1 || image.height < 1) return false;
+    const size_t pixelCount = static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
+    if (image.pixels.size() < pixelCount * static_cast<size_t>(image.depth)) return false;
+    surface.width = image.width;
+    surface.height = image.height;
+    surface.depth = image.depth;
+    surface.pixels = std::move(image.pixels);
+    surface.visibleColumnsBefore.clear();
+    if (image.depth != 2 && image.depth != 4) return true;
+
+    const int colourBytes = image.depth - 1;
+    for (size_t p = 0; p < pixelCount; ++p) {
+        uint8_t* pixel = &surface.pixels[p * static_cast<size_t>(image.depth)];
+        const int alpha = pixel[colourBytes];
+        for (int c = 0; c < colourBytes; ++c) pixel[c] = static_cast<uint8_t>(pixel[c] * alpha / 255);
+    }
+    // Which columns hold something to see: glyphs of spaces and other empty cells then draw nothing.
+    const size_t width = static_cast<size_t>(image.width);
+    const size_t depth = static_cast<size_t>(image.depth);
+    std::vector<bool> visible(width, false);
+    for (size_t p = 0; p < pixelCount; ++p) {
+        if (surface.pixels[p * depth + depth - 1] != 0) visible[p % width] = true;
+    }
+    surface.visibleColumnsBefore.assign(width + 1, 0);
+    for (size_t x = 0; x < width; ++x) {
+        surface.visibleColumnsBefore[x + 1] = surface.visibleColumnsBefore[x] + (visible[x] ? 1 : 0);
+    }
+    return true;
+}

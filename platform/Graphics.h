@@ -2,18 +2,42 @@
 // application holds, and the drawing operations the screen calls.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "platform/String.h"
 
-// Pixels of a loaded image, owned by the device that made its texture.
+// Decoded pixels of an image file, rows from the top, `depth` bytes per pixel (1 grey, 2 grey + alpha, 3 RGB,
+// 4 RGBA), exactly as the file stores them.
+struct PixelImage {
+    int width = 0;
+    int height = 0;
+    int depth = 0;
+    std::vector<uint8_t> pixels;
+};
+
+// The pixels of a loaded image, made by the painter that draws it (which may keep a texture of them).
 class Surface {
 public:
     virtual ~Surface() = default;
     int width = 0;
     int height = 0;
+    int depth = 0;                // bytes per pixel, 1..4, as in PixelImage
+    std::vector<uint8_t> pixels;  // premultiplied by alpha
+    // For each column x, how many of the columns before it hold a texel that is not fully transparent
+    // (width + 1 entries); empty for formats without alpha, whose texels are all opaque.
+    std::vector<int> visibleColumnsBefore;
+
+    // True when every texel of the columns srcX .. srcX + srcW − 1 is fully transparent (whole columns are
+    // looked at, so any rows of them are). False for columns that are not whole numbers inside the surface.
+    bool TransparentColumns(float srcX, float srcW) const;
 };
+
+// Gives the surface the image's pixels, premultiplied by alpha (rounding down, so blending with
+// (1, 1 − source alpha) is exact), and its visible columns. False, leaving the surface alone, for an image of
+// no pixels, of a depth outside 1..4 or with fewer bytes than its size needs.
+bool FillSurface(Surface& surface, PixelImage image);
 
 class GraphicsDevice {
 public:

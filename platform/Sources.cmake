@@ -10,10 +10,12 @@ tracker_layer(NAME tracker_platform
     platform/FileReplace.cpp
     platform/FileStream.cpp
     platform/FrameLoop.cpp
-    platform/GlFrameCache.cpp
+    platform/DrawList.cpp
+    platform/GlPainter.cpp
     platform/GlRenderer.cpp
     platform/Graphics.cpp
     platform/InputState.cpp
+    platform/PixelPainter.cpp
     platform/Paths.cpp
     platform/RegularFile.cpp
     platform/Runtime.cpp

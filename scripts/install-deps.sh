@@ -10,7 +10,7 @@ run_pkgs=(libopenal1)
 # install tests run: desktop-file-validate, appstreamcli, groff, update-mime-database, gio, lintian.
 package_pkgs=(dpkg-dev file binutils gzip)
 test_pkgs=(libgtest-dev libbenchmark-dev xvfb xauth xfonts-base xdotool x11-utils x11-apps imagemagick
-           libx11-dev clang clang-format-14 "${package_pkgs[@]}" desktop-file-utils appstream groff-base
+           libx11-dev libxext-dev clang clang-format-14 "${package_pkgs[@]}" desktop-file-utils appstream groff-base
            shared-mime-info libglib2.0-bin lintian)
 format_pkgs=(clang-format-14)
 

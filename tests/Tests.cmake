@@ -56,9 +56,9 @@ tracker_unit_tests(tracker_files_tests
 )
 tracker_unit_tests(tracker_platform_tests
   tests/platform/DialogTextTest.cpp
+  tests/platform/DrawListTest.cpp
   tests/platform/FileStreamTest.cpp
   tests/platform/FrameLoopTest.cpp
-  tests/platform/GlFrameCacheTest.cpp
   tests/platform/GlRendererTest.cpp
   tests/platform/GraphicsTest.cpp
   tests/platform/InputStateTest.cpp

@@ -4,6 +4,7 @@
 #include <GLFW/glfw3.h>
 
 #include <cstdlib>
+#include <functional>
 #include <optional>
 
 #include "devices/Devices.h"
@@ -12,7 +13,10 @@
 #include "devices/glfw/GlfwHost.h"
 #include "devices/glfw/GlxSurface.h"
 #include "devices/glfw/ImageData.h"
+#include "devices/glfw/XImageWindow.h"
+#include "platform/GlPainter.h"
 #include "platform/GlRenderer.h"
+#include "platform/PixelPainter.h"
 
 namespace {
 
@@ -157,20 +161,47 @@ private:
 
 }  // namespace
 
+std::shared_ptr<GlCalls> CreateGlCalls(int windowWidth, int windowHeight) {
+    return std::make_shared<RealGlCalls>(windowWidth, windowHeight, nullptr);
+}
+
 std::unique_ptr<GraphicsDevice> CreateGlGraphics(int windowWidth, int windowHeight) {
     return std::make_unique<GlRenderer>(std::make_shared<RealGlCalls>(windowWidth, windowHeight, nullptr));
 }
 
-std::unique_ptr<GraphicsDevice> CreateGlGraphics(GlfwHost& host) {
-    auto gl = std::make_shared<RealGlCalls>(host.ScreenWidth(), host.ScreenHeight(), &host);
-    std::unique_ptr<GraphicsDevice> graphics;
-    if (const char* report = std::getenv(kFrameCheckVariable); report && *report) {
-        graphics = CreateFrameCheckingGraphics(gl, report);
-    } else {
-        GlRendererOptions options;
-        options.skipRepeatedFrames = true;
-        graphics = std::make_unique<GlRenderer>(gl, options);
+namespace {
+
+class HostGraphics : public WindowGraphics {
+public:
+    explicit HostGraphics(GlfwHost& host) {
+        if (host.UsesOpenGl()) {
+            auto gl = std::make_shared<RealGlCalls>(host.ScreenWidth(), host.ScreenHeight(), &host);
+            painter_ = std::make_unique<GlPainter>(gl);
+            differences_ = [gl] { return GlFrameDifferences(gl); };
+        } else {
+            imageWindow_ = std::make_unique<XImageWindow>(host.Window(), host.ScreenWidth(), host.ScreenHeight(),
+                                                          host.PictureZoom());
+            painter_ = std::make_unique<PixelPainter>(*imageWindow_);
+            differences_ = [this] { return PixelFrameDifferences(*imageWindow_); };
+        }
+        FramePainter* shown = painter_.get();
+        if (const char* report = std::getenv(kFrameCheckVariable); report && *report) {
+            check_ = CreateFrameCheck(*painter_, differences_(), report);
+            shown = check_.get();
+        }
+        recorder_ = std::make_unique<DrawListRecorder>(*shown);
+        host.ShowFramesOf(*recorder_);
     }
-    host.ShowFramesOf(*graphics);
-    return graphics;
-}
+    GraphicsDevice& Device() override { return *recorder_; }
+
+private:
+    std::unique_ptr<XImageWindow> imageWindow_;
+    std::unique_ptr<FramePainter> painter_;
+    std::function<FrameDifferences()> differences_;
+    std::unique_ptr<FramePainter> check_;
+    std::unique_ptr<DrawListRecorder> recorder_;
+};
+
+}  // namespace
+
+std::unique_ptr<WindowGraphics> CreateWindowGraphics(GlfwHost& host) { return std::make_unique<HostGraphics>(host); }

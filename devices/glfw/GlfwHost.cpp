@@ -199,6 +199,7 @@ void GlfwHost::ShowWindow(int width, int height, int windowFlags) {
     glfwWindowHint(GLFW_DOUBLEBUFFER, (windowFlags & kWindowSingleBuffer) ? GLFW_FALSE : GLFW_TRUE);
     glfwWindowHint(GLFW_SAMPLES, 0);
     glfwWindowHint(GLFW_REFRESH_RATE, 60);
+    glfwWindowHint(GLFW_CLIENT_API, usesGl_ ? GLFW_OPENGL_API : GLFW_NO_API);
 
     if (windowFlags & kWindowFullscreen) {
         int monitorCount = 0;
@@ -229,15 +230,16 @@ void GlfwHost::ShowWindow(int width, int height, int windowFlags) {
         }
         windowPlace_ = {CentredPosition(workX, space.workWidth, width * zoom),
                         CentredPosition(workY, space.workHeight, height * zoom), width * zoom, height * zoom};
-        // The surface has colour buffers only: a window asking for depth or stencil bits gets GLFW's context.
-        if ((windowFlags & (kWindowDepthBuffer | kWindowStencilBuffer)) == 0) {
+        if (!usesGl_) {
+            window_ = OpenWindowWithoutContext();
+        } else if ((windowFlags & (kWindowDepthBuffer | kWindowStencilBuffer)) == 0) {
             const bool doubleBuffered = (windowFlags & kWindowSingleBuffer) == 0;
             preparedSurface_ =
                 prepareSurface_ ? prepareSurface_(doubleBuffered) : GlxSurface::PrepareInBackground(doubleBuffered);
             window_ = OpenWindowWithoutContext();
             if (!window_ && preparedSurface_.valid()) preparedSurface_.get();
         }
-        if (!window_) window_ = OpenWindowWithContext();
+        if (!window_ && usesGl_) window_ = OpenWindowWithContext();
     }
     if (!window_) FailStart("glfwCreateWindow FAILED!", kNoWindowMeaning);
     pictureZoom_ = zoom;
@@ -283,6 +285,7 @@ void GlfwHost::InstallCallbacks() {
 void GlfwHost::FinishContext() {
     if (!contextPending_) return;
     contextPending_ = false;
+    if (!usesGl_) return;
     if (preparedSurface_.valid()) {
         std::unique_ptr<GlxSurface> surface = preparedSurface_.get();
         if (surface && surface->AttachTo(window_, framebufferWidth_, framebufferHeight_)) {
@@ -359,7 +362,7 @@ void GlfwHost::RepaintWholeWindow() {
 // of the back buffer copied to the window) is on the window already: nothing to swap.
 void GlfwHost::RenderAndSwap() {
     if (app_) Guarded([this] { app_->Render(); });
-    if (!graphics_ || graphics_->FrameNeedsSwap()) {
+    if (usesGl_ && (!graphics_ || graphics_->FrameNeedsSwap())) {
         if (surface_) {
             surface_->SwapBuffers();
         } else {

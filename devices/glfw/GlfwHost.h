@@ -60,6 +60,11 @@ public:
     // The zoom the window opened at: the window is that many times the picture's size both ways, while
     // ScreenWidth and ScreenHeight stay the picture's size and the mouse reports picture coordinates.
     int PictureZoom() const { return pictureZoom_; }
+    // Whether the window draws with OpenGL (chosen before it opens). Without, the window has no GL context and no
+    // GL driver is loaded: a painter puts images on it (XImageWindow), and the host never swaps buffers.
+    void UseOpenGl(bool use) { usesGl_ = use; }
+    bool UsesOpenGl() const { return usesGl_; }
+    GLFWwindow* Window() const { return window_; }
     // Opens the window and makes its GL context current: ShowWindow, then FinishContext.
     void OpenWindow(int width, int height, int windowFlags);
     // Opens the window; a window that cannot be opened ends the program. A window on the desktop with colour
@@ -132,6 +137,7 @@ private:
     SurfacePreparer prepareSurface_;
     std::unique_ptr<GlxSurface> surface_;  // the window's surface; none when GLFW's context draws
     bool contextPending_ = false;          // the window is open, its context not yet current
+    bool usesGl_ = true;
     int windowWidth_ = 0;
     int windowHeight_ = 0;
     int framebufferWidth_ = 0;

@@ -1,5 +1,5 @@
 # The real OpenGL renderer against a window of the test run's X server (DISPLAY must be set).
-add_executable(tracker_gl_tests tests/gl/GlPixelsTest.cpp tests/gl/WindowSurfaceTest.cpp tests/gl/XClient.cpp)
+add_executable(tracker_gl_tests tests/gl/GlPixelsTest.cpp tests/gl/PaintersTest.cpp tests/gl/WindowSurfaceTest.cpp tests/gl/XClient.cpp)
 target_include_directories(tracker_gl_tests PRIVATE ${CMAKE_SOURCE_DIR})
 find_package(X11 REQUIRED)
 target_link_libraries(tracker_gl_tests PRIVATE tracker_app tracker_devices X11::X11 GTest::gtest_main)

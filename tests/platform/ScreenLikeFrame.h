@@ -1,15 +1,16 @@
-// A frame shaped like the tracker's screen, for the renderer's frame-skipping and changed-box tests: the draw
+// A frame shaped like the tracker's screen, for the painters' frame-skipping and changed-box tests: the draw
 // state reset, a clear, a background fill, a row of 30 glyphs (11 × 12 each at x = 11 i, y = 20), then
 // `content`.
 #pragma once
 
 #include <functional>
 
-#include "platform/GlRenderer.h"
+#include "platform/Graphics.h"
 
-using FrameContent = std::function<void(GlRenderer&, Surface& glyphs, Surface& other)>;
+using FrameContent = std::function<void(GraphicsDevice&, Surface& glyphs, Surface& other)>;
 
-inline void DrawScreenLikeFrame(GlRenderer& renderer, Surface& glyphs, Surface& other, const FrameContent& content) {
+inline void DrawScreenLikeFrame(GraphicsDevice& renderer, Surface& glyphs, Surface& other,
+                                const FrameContent& content) {
     renderer.BeginFrame();
     renderer.SetColor(255, 255, 255);
     renderer.SetAlpha(1);
