@@ -4,13 +4,13 @@
 set -euo pipefail
 
 build_pkgs=(g++ cmake make pkg-config libglfw3-dev libopenal-dev libsdl2-dev libstb-dev libgtk-3-dev libgl1-mesa-dri
-            libgl-dev)
+            libgl-dev libx11-dev libxext-dev)
 run_pkgs=(libopenal1)
 # The packaging tools (dpkg-dev for dpkg-shlibdeps and dpkg-buildflags, file for CPack) and the validators the
 # install tests run: desktop-file-validate, appstreamcli, groff, update-mime-database, gio, lintian.
 package_pkgs=(dpkg-dev file binutils gzip)
 test_pkgs=(libgtest-dev libbenchmark-dev xvfb xauth xfonts-base xdotool x11-utils x11-apps imagemagick
-           libx11-dev libxext-dev clang clang-format-14 "${package_pkgs[@]}" desktop-file-utils appstream groff-base
+           clang clang-format-14 "${package_pkgs[@]}" desktop-file-utils appstream groff-base
            shared-mime-info libglib2.0-bin lintian)
 format_pkgs=(clang-format-14)
 
