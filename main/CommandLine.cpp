@@ -1,12 +1,11 @@
 // Parsing the command line: options with their values and ranges, the song argument, and the help text.
 #include "main/CommandLine.h"
 
+#include <algorithm>
 #include <cstdlib>
 
-namespace {
-
-struct Parser {
-    explicit Parser(const std::vector<std::string>& all) : arguments(all) {}
+struct CommandLineParse {
+    explicit CommandLineParse(const std::vector<std::string>& all) : arguments(all) {}
     const std::vector<std::string>& arguments;
     size_t next = 0;
     CommandOptions options;
@@ -14,6 +13,7 @@ struct Parser {
     bool help = false;
     bool version = false;
     std::string renderOnlyOption;  // the first render option seen, for the error without --render
+    std::string windowOnlyOption;  // the first window option seen, for the error beside --render
     std::vector<std::string> songs;
     std::string error;
 
@@ -22,6 +22,8 @@ struct Parser {
         return false;
     }
 };
+
+namespace {
 
 std::optional<long> WholeNumber(const std::string& text) {
     if (text.empty() || text.size() > 9) return std::nullopt;
@@ -46,7 +48,8 @@ std::optional<double> DecimalNumber(const std::string& text) {
     return std::strtod(text.c_str(), nullptr);
 }
 
-bool TakeInteger(Parser& p, const std::string& option, const std::string& value, long min, long max, int& out) {
+bool TakeInteger(CommandLineParse& p, const std::string& option, const std::string& value, long min, long max,
+                 int& out) {
     const std::optional<long> number = WholeNumber(value);
     if (!number || *number < min || *number > max) {
         return p.Fail("invalid value '" + value + "' for " + option + " (a whole number from " + std::to_string(min) +
@@ -56,73 +59,106 @@ bool TakeInteger(Parser& p, const std::string& option, const std::string& value,
     return true;
 }
 
+// The options in the order of --help. A value's range is checked where it is taken and told in the help line.
+constexpr CommandLineOption kOptions[] = {
+    {"", "--render", "", OptionUse::Render, "--render SONG.dat",
+     "render the song to a WAV file without a window or sound card",
+     [](CommandLineParse& p, const std::string&, const std::string&) {
+         p.render = true;
+         return true;
+     }},
+    {"-o", "--output", "FILE", OptionUse::Render, "[-o OUT.wav]",
+     "write the WAV file here (default: the song's path with .wav)",
+     [](CommandLineParse& p, const std::string& option, const std::string& value) {
+         if (value.empty()) return p.Fail("option " + option + " needs a file name");
+         p.options.outputPath = value;
+         return true;
+     }},
+    {"", "--loops", "N", OptionUse::Render, "[--loops N]", "play the song N times through (1 to 1000, default 1)",
+     [](CommandLineParse& p, const std::string& option, const std::string& value) {
+         return TakeInteger(p, option, value, 1, 1000, p.options.loops);
+     }},
+    {"", "--fade", "S", OptionUse::Render, "[--fade S]", "fade out over the last S seconds (default 0: none)",
+     [](CommandLineParse& p, const std::string& option, const std::string& value) {
+         const std::optional<double> seconds = DecimalNumber(value);
+         if (!seconds || *seconds > 3600) {
+             return p.Fail("invalid value '" + value + "' for " + option + " (seconds from 0 to 3600)");
+         }
+         p.options.fadeSeconds = *seconds;
+         return true;
+     }},
+    {"", "--rate", "HZ", OptionUse::Render, "[--rate HZ]", "sample rate (8000 to 192000, default 44100)",
+     [](CommandLineParse& p, const std::string& option, const std::string& value) {
+         return TakeInteger(p, option, value, 8000, 192000, p.options.sampleRate);
+     }},
+    {"", "--float", "", OptionUse::Render, "[--float]", "32-bit float samples (default: 16-bit)",
+     [](CommandLineParse& p, const std::string&, const std::string&) {
+         p.options.floatSamples = true;
+         return true;
+     }},
+    {"", "--scale", "N", OptionUse::Window, "[--scale N]", "window zoom 1 to 4 (default: chosen from the screen)",
+     [](CommandLineParse& p, const std::string& option, const std::string& value) {
+         return TakeInteger(p, option, value, 1, 4, p.options.scale);
+     }},
+    {"", "--renderer", "NAME", OptionUse::Window, "[--renderer NAME]",
+     "draw the window with cpu (default) or gl (OpenGL)",
+     [](CommandLineParse& p, const std::string& option, const std::string& value) {
+         if (value == "cpu") {
+             p.options.renderer = Renderer::Cpu;
+         } else if (value == "gl") {
+             p.options.renderer = Renderer::Gl;
+         } else {
+             return p.Fail("invalid value '" + value + "' for " + option + " (cpu or gl)");
+         }
+         return true;
+     }},
+    {"-h", "--help", "", OptionUse::Always, "", "show this help",
+     [](CommandLineParse& p, const std::string&, const std::string&) {
+         p.help = true;
+         return true;
+     }},
+    {"", "--version", "", OptionUse::Always, "", "show the version",
+     [](CommandLineParse& p, const std::string&, const std::string&) {
+         p.version = true;
+         return true;
+     }},
+};
+
+const CommandLineOption* FindOption(const std::string& name) {
+    for (const CommandLineOption& option : kOptions) {
+        if (name == option.longName || (!option.shortName.empty() && name == option.shortName)) return &option;
+    }
+    return nullptr;
+}
+
 // One option, with its value either attached ("--loops=2") or as the next argument.
-bool TakeOption(Parser& p, const std::string& argument) {
-    std::string option = argument;
+bool TakeOption(CommandLineParse& p, const std::string& argument) {
+    std::string name = argument;
     std::optional<std::string> attached;
     const size_t equals = argument.find('=');
     if (argument.starts_with("--") && equals != std::string::npos) {
-        option = argument.substr(0, equals);
+        name = argument.substr(0, equals);
         attached = argument.substr(equals + 1);
     }
-    auto flag = [&](bool& target) {
-        if (attached) return p.Fail("option " + option + " takes no value");
-        target = true;
-        return true;
-    };
-    auto value = [&](std::string& out) {
-        if (attached) {
-            out = *attached;
-            return true;
-        }
-        if (p.next >= p.arguments.size()) return p.Fail("option " + option + " needs a value");
-        out = p.arguments[p.next++];
-        return true;
-    };
-    auto renderOption = [&] {
-        if (p.renderOnlyOption.empty()) p.renderOnlyOption = option;
-    };
-    std::string text;
-    if (option == "--help" || option == "-h") return flag(p.help);
-    if (option == "--version") return flag(p.version);
-    if (option == "--render") return flag(p.render);
-    if (option == "--float") {
-        renderOption();
-        return flag(p.options.floatSamples);
+    const CommandLineOption* option = FindOption(name);
+    if (!option) return p.Fail("unknown option '" + argument + "'");
+    if (option->use == OptionUse::Render && p.renderOnlyOption.empty()) p.renderOnlyOption = name;
+    if (option->use == OptionUse::Window && p.windowOnlyOption.empty()) p.windowOnlyOption = name;
+    if (option->valueName.empty()) {
+        if (attached) return p.Fail("option " + name + " takes no value");
+        return option->take(p, name, std::string());
     }
-    if (option == "-o" || option == "--output") {
-        renderOption();
-        if (!value(text)) return false;
-        if (text.empty()) return p.Fail("option " + option + " needs a file name");
-        p.options.outputPath = text;
-        return true;
-    }
-    if (option == "--loops") {
-        renderOption();
-        return value(text) && TakeInteger(p, option, text, 1, 1000, p.options.loops);
-    }
-    if (option == "--rate") {
-        renderOption();
-        return value(text) && TakeInteger(p, option, text, 8000, 192000, p.options.sampleRate);
-    }
-    if (option == "--scale") return value(text) && TakeInteger(p, option, text, 1, 4, p.options.scale);
-    if (option == "--fade") {
-        renderOption();
-        if (!value(text)) return false;
-        const std::optional<double> seconds = DecimalNumber(text);
-        if (!seconds || *seconds > 3600) {
-            return p.Fail("invalid value '" + text + "' for --fade (seconds from 0 to 3600)");
-        }
-        p.options.fadeSeconds = *seconds;
-        return true;
-    }
-    return p.Fail("unknown option '" + argument + "'");
+    if (attached) return option->take(p, name, *attached);
+    if (p.next >= p.arguments.size()) return p.Fail("option " + name + " needs a value");
+    return option->take(p, name, p.arguments[p.next++]);
 }
 
 }  // namespace
 
+std::span<const CommandLineOption> CommandLineOptions() { return kOptions; }
+
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
-    Parser p(arguments);
+    CommandLineParse p(arguments);
     bool optionsEnded = false;
     while (p.next < arguments.size()) {
         const std::string& argument = arguments[p.next++];
@@ -150,8 +186,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             p.Fail("--render needs a song file");
         } else if (!p.render && !p.renderOnlyOption.empty()) {
             p.Fail("option " + p.renderOnlyOption + " needs --render");
-        } else if (p.render && p.options.scale != 0) {
-            p.Fail("option --scale does not go with --render");
+        } else if (p.render && !p.windowOnlyOption.empty()) {
+            p.Fail("option " + p.windowOnlyOption + " does not go with --render");
         }
     }
     if (!p.error.empty()) {
@@ -164,21 +200,29 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     return parsed;
 }
 
+// The usage lines name the options of each use in the table's order; the option lines give each option's
+// names and value in a column 18 characters wide, then its help.
 std::string UsageText() {
-    return std::string("Usage: ") + kProgramName + " [--scale N] [SONG.dat]\n" + "       " + kProgramName +
-           " --render SONG.dat [-o OUT.wav] [--loops N] [--fade S] [--rate HZ] [--float]\n"
+    std::string windowLine = std::string("Usage: ") + kProgramName;
+    std::string renderLine = std::string("       ") + kProgramName;
+    std::string optionLines;
+    for (const CommandLineOption& option : kOptions) {
+        if (!option.synopsis.empty()) {
+            std::string& line = option.use == OptionUse::Render ? renderLine : windowLine;
+            line.append(" ").append(option.synopsis);
+        }
+        std::string names = option.shortName.empty() ? std::string() : std::string(option.shortName) + ", ";
+        names.append(option.longName);
+        if (!option.valueName.empty()) names.append(" ").append(option.valueName);
+        names.resize(std::max<size_t>(names.size() + 1, 18), ' ');
+        optionLines.append("  ").append(names).append(option.help).append("\n");
+    }
+    return windowLine + " [SONG.dat]\n" + renderLine +
+           "\n"
            "\n"
            "Without --render, starts the tracker, with SONG.dat loaded as if picked with F12.\n"
-           "\n"
-           "  --render          render the song to a WAV file without a window or sound card\n"
-           "  -o, --output FILE write the WAV file here (default: the song's path with .wav)\n"
-           "  --loops N         play the song N times through (1 to 1000, default 1)\n"
-           "  --fade S          fade out over the last S seconds (default 0: none)\n"
-           "  --rate HZ         sample rate (8000 to 192000, default 44100)\n"
-           "  --float           32-bit float samples (default: 16-bit)\n"
-           "  --scale N         window zoom 1 to 4 (default: chosen from the screen)\n"
-           "  -h, --help        show this help\n"
-           "  --version         show the version\n"
+           "\n" +
+           optionLines +
            "\n"
            "Exit status: 0 done, 1 failure (song unreadable, output unwritable), 2 usage error.\n";
 }

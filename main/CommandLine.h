@@ -3,7 +3,9 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 constexpr char kProgramName[] = "vonq-tracker";
@@ -16,6 +18,12 @@ enum class CommandAction {
     Version,
 };
 
+// How the window's picture is drawn (--renderer).
+enum class Renderer {
+    Cpu,  // "cpu": drawn in memory and shown through the X server's shared-memory images
+    Gl,   // "gl": drawn with OpenGL
+};
+
 struct CommandOptions {
     CommandAction action = CommandAction::RunTracker;
     std::string songPath = {};    // as given; "" when none
@@ -25,6 +33,7 @@ struct CommandOptions {
     int sampleRate = 44100;
     bool floatSamples = false;
     int scale = 0;  // --scale 1..4; 0 when not given (the window picks it)
+    Renderer renderer = Renderer::Cpu;
 };
 
 struct ParsedCommandLine {
@@ -32,16 +41,35 @@ struct ParsedCommandLine {
     std::string error;                      // the usage error's line, without the program name and newline
 };
 
+// Where an option may be given.
+enum class OptionUse {
+    Always,  // --help and --version, which win over everything else that parses
+    Window,  // starting the tracker only: a usage error beside --render
+    Render,  // with --render only: a usage error without it
+};
+
+struct CommandLineParse;  // the parser's state, inside CommandLine.cpp
+
+// One command-line option. The table of them (CommandLineOptions) is the one home of each option's facts:
+// the parser, the --help text, and the test that holds README.md and the manual page to it all read it.
+struct CommandLineOption {
+    std::string_view shortName;  // "-o"; "" when it has none
+    std::string_view longName;   // "--output"
+    std::string_view valueName;  // "FILE", as --help, the README and the manual page name it; "" for a flag
+    OptionUse use;
+    std::string_view synopsis;  // its part of the usage lines of --help ("[-o OUT.wav]"); "" for none
+    std::string_view help;      // its line of --help, after the names
+    // Stores the option's value ("" for a flag) given as `option` (the name as typed); false once it has
+    // recorded a usage error.
+    bool (*take)(CommandLineParse& parse, const std::string& option, const std::string& value);
+};
+
+// Every option, in the order of --help.
+std::span<const CommandLineOption> CommandLineOptions();
+
 // The arguments after the program name. Options may come in any order, before or after the song; a value
 // follows its option as the next argument or after "=" ("--loops=2"); "--" ends the options; a later
 // option overrides an earlier one. --help and --version win over everything else that parses.
-//   --render           render the song to a WAV file (needs a song)
-//   -o, --output FILE  the WAV file (default: the song's path with .wav)
-//   --loops N          times through the song, 1..1000
-//   --fade S           fade-out over the last S seconds, 0..3600
-//   --rate HZ          sample rate, 8000..192000
-//   --float            32-bit float samples instead of 16-bit
-//   --scale N          window zoom 1..4
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 // The --help text, ending with a newline.

@@ -46,6 +46,8 @@ tracker_unit_tests(tracker_export_tests
 )
 # The command line and the render command live beside main(), outside the application's layers.
 target_link_libraries(tracker_export_tests PRIVATE tracker_commandline)
+# The table of command-line options is checked against the README and the manual page.
+target_compile_definitions(tracker_export_tests PRIVATE TRACKER_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 tracker_unit_tests(tracker_files_tests
   tests/files/SafeSaveTest.cpp
   tests/files/RecoveryTest.cpp

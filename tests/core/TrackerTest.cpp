@@ -7,36 +7,16 @@
 
 #include "app/TrackerApp.h"
 #include "app/core/Song.h"
-#include "platform/App.h"
-#include "platform/Dialogs.h"
-#include "platform/InputState.h"
-#include "tests/fakes/RecordingAudio.h"
-#include "tests/fakes/RecordingGraphics.h"
+#include "tests/fakes/FakeDevices.h"
 
 namespace {
 
 // A tracker with its own fake devices and input, run as the host runs it.
-struct TrackerWithFakes {
-    RecordingAudio audio;
-    RecordingGraphics graphics;
-    NoDialogs dialogs;
-    InputState input;
-    NoHost host;
-    TrackerApp app{Devices{graphics, audio, input, dialogs, host}};
+struct TrackerWithFakes : FakeDevices {
+    TrackerApp app{devices()};
 
     Tracker& State() { return app.State(); }
-    void Hit(int code) {
-        input.KeyPress(code);
-        input.KeyRelease(code);
-    }
-    void Click(float x, float y) {
-        input.PointerMoved(x, y);
-        Hit(KeyCode::kLeftButton);
-    }
-    void RunUpdate() {
-        app.Update();
-        input.EndUpdate();
-    }
+    void RunUpdate() { FakeDevices::RunUpdate(app); }
 };
 
 // Every field of the parts of a tracker, for comparing two copies of them.

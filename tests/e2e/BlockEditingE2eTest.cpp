@@ -3,9 +3,7 @@
 // same block as the keys.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "tests/e2e/ScreenCheck.h"
 #include "tests/e2e/TrackerProcess.h"
@@ -68,8 +66,6 @@ std::vector<uint32_t> GridPixels(const Screenshot& shot) {
     return pixels;
 }
 
-void Pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
-
 Screenshot WaitFor(TrackerProcess& tracker, std::function<bool(const Screenshot&)> ready) {
     return WaitForScreen(tracker, ready);
 }
@@ -83,7 +79,7 @@ TEST(BlockEditingEndToEnd, MarkCopyPasteTransposeUndoAndRedo) {
     WaitForScreen(tracker, BackgroundShown);
     // Rows 1 and 2 of channel 1 (row 0 reaches into the header bar): Editing, one line down, two notes.
     ASSERT_TRUE(tracker.key("space Down"));
-    Pause(0.3);
+    ASSERT_TRUE(WaitForEditingOnLine(tracker, 1));
     ASSERT_TRUE(tracker.type("q"));
     WaitFor(tracker, [](const Screenshot& shot) { return CellShows(shot, 1, 1, "C-381"); });
     ASSERT_TRUE(tracker.type("w"));

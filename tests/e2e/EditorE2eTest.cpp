@@ -2,18 +2,15 @@
 // and plays back after F2. The sound is the program's real mix, written to a WAV file by OpenAL Soft.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <fstream>
-#include <thread>
 
+#include "tests/e2e/ScreenCheck.h"
 #include "tests/e2e/SoundAnalysis.h"
 #include "tests/e2e/TrackerProcess.h"
 #include "tests/platform/DialogDriver.h"
 
 namespace {
-
-void Pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
 // --- Reading the grid from a screenshot ---
 //
@@ -150,23 +147,25 @@ TEST(EditorEndToEnd, TypedMelodyShowsInTheGridSoundsAndPlaysBack) {
     const std::string wavePath = tracker.runFolder() + "/mix.wav";
     tracker.start({{"ALSOFT_CONF", WriteWaveConfiguration(tracker, wavePath)}});
     ASSERT_NE(tracker.waitForWindow(), 0u) << tracker.standardOutput();
-    Pause(0.5);
 
-    const Screenshot before = tracker.screenshot();
+    const Screenshot before =
+        screen_check::WaitForScreen(tracker, [](const Screenshot& shot) { return GridReader(shot).HasGlyphs(); });
     const GridReader gridBefore(before);
     ASSERT_TRUE(gridBefore.HasGlyphs()) << "the grid shows no text";
     EXPECT_TRUE(gridBefore.Shows(0, 4, "---"));
     EXPECT_GT(gridBefore.MarkPixels(0, 4), 20);  // the cursor starts on line 1, column 1
 
     ASSERT_TRUE(tracker.key("space"));  // Editing
-    Pause(0.3);
+    ASSERT_TRUE(screen_check::WaitForEditingOnLine(tracker, 0));
     for (size_t i = 0; i < std::size(kMelody); ++i) {
         ASSERT_TRUE(tracker.type(kMelody[i].key));
-        Pause(0.6);  // the preview fades in 0.2 s; the rest is silence between the notes
+        LetTimePass(0.6);  // the preview fades in 0.2 s; the rest is silence between the notes
         if (i + 1 < std::size(kMelody)) {
             ASSERT_TRUE(tracker.key("Down Down Down"));
         }
-        Pause(0.2);
+        // The note moved the cursor one line down, and the Downs three more: the next note's line.
+        const int nextLine = i + 1 < std::size(kMelody) ? kMelody[i + 1].row : kMelody[i].row + 1;
+        ASSERT_TRUE(screen_check::WaitForEditingOnLine(tracker, nextLine)) << kMelody[i].key;
     }
 
     const Screenshot after = tracker.screenshot();
@@ -182,9 +181,10 @@ TEST(EditorEndToEnd, TypedMelodyShowsInTheGridSoundsAndPlaysBack) {
 
     const size_t playbackStart = ReadWaveFile(wavePath).samples.size();
     ASSERT_TRUE(tracker.key("F2"));
-    Pause(1.6);  // the four notes take 13 rows of 4 ticks: about one second
+    LetTimePass(1.6);  // the four notes take 13 rows of 4 ticks: about one second
     ASSERT_TRUE(tracker.key("F2"));
-    Pause(0.3);
+    screen_check::WaitForScreen(tracker,
+                                [](const Screenshot& shot) { return screen_check::StatusShows(shot, "Standby..."); });
     // The melody was never saved: the close button asks first, and No ends the program.
     tracker.requestClose();
     ASSERT_TRUE(AnswerDialog("Unsaved Changes", {"key alt+n"}));

@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -16,7 +15,6 @@
 #include <iterator>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/e2e/ScreenCheck.h"
@@ -32,8 +30,6 @@ namespace {
 
 constexpr int kTicksPerSecond = 51;
 constexpr char kDemo[] = "vonq-demo.dat";
-
-void Pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -82,13 +78,7 @@ ProgramRun RunHeadless(const fs::path& folder, const std::vector<std::string>& a
         _exit(121);
     }
     ProgramRun run;
-    int status = 0;
-    for (double end = MonotonicSeconds() + 60; MonotonicSeconds() < end; Pause(0.02)) {
-        if (waitpid(pid, &status, WNOHANG) == pid) {
-            run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            break;
-        }
-    }
+    run.status = WaitForChildExit(pid, 60).value_or(-1);
     if (run.status < 0) {
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
@@ -384,13 +374,16 @@ TEST(ExportEndToEnd, ASignalDuringF3sWriteLeavesNoFileBehind) {
         ASSERT_NE(tracker.waitForWindow(), 0u) << tracker.standardOutput();
         ASSERT_TRUE(tracker.key("F3"));
         ASSERT_TRUE(AnswerDialog("File Operation", {"key Return"}));
-        bool writing = false;
-        for (const double until = MonotonicSeconds() + 60; !writing && MonotonicSeconds() < until;) {
-            for (const std::string& name : FilesIn(tracker.songsFolder())) writing |= name.starts_with(".vonq-");
-            if (!writing) Pause(0.02);
-        }
+        const bool writing = WaitUntil(
+            [&] {
+                for (const std::string& name : FilesIn(tracker.songsFolder())) {
+                    if (name.starts_with(".vonq-")) return true;
+                }
+                return false;
+            },
+            60);
         ASSERT_TRUE(writing) << "the export never started writing";
-        Pause(0.2);
+        LetTimePass(0.2);  // well into the write: the temporary file holds samples when the signal comes
         ASSERT_TRUE(tracker.signal(signalNumber));
         EXPECT_EQ(tracker.waitForExit(30), 128 + signalNumber);
         EXPECT_EQ(FilesIn(tracker.songsFolder()), (std::set<std::string>{"long.dat"}));
@@ -408,20 +401,16 @@ TEST(ExportEndToEnd, F3WritesNothingThroughALinkedFolder) {
     ASSERT_NE(tracker.waitForWindow(), 0u) << tracker.standardOutput();
     screen_check::WaitForScreen(tracker, screen_check::BackgroundShown);
     ASSERT_TRUE(tracker.click(150, 447));  // the song name box
-    Pause(0.2);
-    for (const char c : std::string("out/x.dat")) {
-        ASSERT_TRUE(tracker.type(std::string(1, c)));
-        Pause(0.08);
-    }
+    ASSERT_TRUE(screen_check::TypeIntoBox(tracker, "out/x.dat"));
     ASSERT_TRUE(tracker.key("Return"));
-    Pause(0.2);
+    screen_check::WaitForScreen(tracker, [](const Screenshot& s) { return !screen_check::NameEntryOpen(s); });
     ASSERT_TRUE(tracker.key("F3"));
     // The status line shows as much of "WAV Export Failed!" as fits before the window's edge.
     const Screenshot shot = screen_check::WaitForScreen(
         tracker, [](const Screenshot& s) { return static_cast<bool>(screen_check::StatusShows(s, "WAV Export Fail")); },
         5);
     EXPECT_TRUE(screen_check::StatusShows(shot, "WAV Export Fail"));
-    Pause(0.5);
+    LetTimePass(0.5);  // time for a file to appear, were one written after all
     EXPECT_TRUE(fs::is_empty(other));
     tracker.signal(SIGKILL);
 }
@@ -507,9 +496,9 @@ TEST(ExportEndToEnd, TheRenderedDemoMatchesALiveCaptureOfIt) {
     }
     tracker.start({{"ALSOFT_CONF", conf.string()}}, {"data/songs/vonq-demo.dat"});
     ASSERT_NE(tracker.waitForWindow(), 0u) << tracker.standardOutput();
-    Pause(0.5);
+    screen_check::WaitForScreen(tracker, screen_check::BackgroundShown);
     ASSERT_TRUE(tracker.key("F1"));
-    Pause(1152.0 / kTicksPerSecond + 1.5);  // one loop and a little
+    LetTimePass(1152.0 / kTicksPerSecond + 1.5);  // one loop and a little
     tracker.requestClose();
     ASSERT_EQ(tracker.waitForExit(), 0);
 

@@ -5,12 +5,10 @@
 // window, typing, playing the demo song, and dialogs over the window.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "tests/e2e/ScreenCheck.h"
 #include "tests/e2e/TrackerProcess.h"
@@ -23,14 +21,16 @@ namespace fs = std::filesystem;
 const std::string kLoadTitle = "Select a File from DATA/SONGS/ to Load!";
 const std::string kConfirmTitle = "File Operation";
 
-void Pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
-
 struct FrameReport {
     int drawn = 0;
     int kept = 0;
     int differing = 0;  // frames whose window differed from the full redraw, or could not be read
     std::string firstDifference;
 };
+
+void WaitForStatus(TrackerProcess& tracker, const std::string& text) {
+    screen_check::WaitForScreen(tracker, [&](const Screenshot& s) { return screen_check::StatusShows(s, text); });
+}
 
 FrameReport ReadReport(const std::string& path) {
     FrameReport report;
@@ -60,7 +60,8 @@ TEST(FrameCheck, TheWindowAlwaysShowsWhatAFullRedrawOfTheStateDraws) {
     tracker.start({{"ALSOFT_DRIVERS", "null"}, {"VONQ_FRAME_CHECK", report}});
     ASSERT_NE(tracker.waitForWindow(), 0u) << tracker.standardOutput();
 
-    Pause(1.5);  // idle: the same frame over and over
+    // Idle: the same frame over and over.
+    WaitUntil([&] { return ReadReport(report).kept > 10; }, 10, 0.1);
     const FrameReport idle = ReadReport(report);
     EXPECT_GT(idle.kept, 10) << "an idle window keeps its frames back";
 
@@ -68,11 +69,11 @@ TEST(FrameCheck, TheWindowAlwaysShowsWhatAFullRedrawOfTheStateDraws) {
     ASSERT_TRUE(tracker.key("F12"));
     ASSERT_TRUE(AnswerDialog(
         kLoadTitle, {"key ctrl+l", "type --delay 20 " + tracker.songsFolder() + "/vonq-demo.dat", "key Return"}));
-    Pause(0.5);
+    WaitForStatus(tracker, "File Loaded...");
     ASSERT_TRUE(tracker.key("F1"));  // play: meters, status and the scrolling grid
-    Pause(3);
+    LetTimePass(3);                  // three seconds of playing frames
     ASSERT_TRUE(tracker.key("F1"));
-    Pause(0.5);
+    WaitForStatus(tracker, "Standby...");
 
     // Typing notes and a song name.
     ASSERT_TRUE(tracker.key("space"));
@@ -80,14 +81,21 @@ TEST(FrameCheck, TheWindowAlwaysShowsWhatAFullRedrawOfTheStateDraws) {
     ASSERT_TRUE(tracker.key("Down Down Tab"));
     ASSERT_TRUE(tracker.key("space"));
     ASSERT_TRUE(tracker.click(100, 450));  // the song name box
-    ASSERT_TRUE(tracker.type("x"));
+    ASSERT_TRUE(screen_check::TypeIntoBox(tracker, "x"));
     ASSERT_TRUE(tracker.key("Return"));
-    Pause(0.5);
+    screen_check::WaitForScreen(tracker, [](const Screenshot& s) { return !screen_check::NameEntryOpen(s); });
 
     // A message box over the window, answered with Escape.
     ASSERT_TRUE(tracker.key("F11"));
     ASSERT_TRUE(AnswerDialog(kConfirmTitle, {"key Escape"}));
-    Pause(1);
+    WaitForStatus(tracker, "Save Failed...");
+    // The window idles on: its frames are kept back again.
+    WaitUntil(
+        [&] {
+            const FrameReport sofar = ReadReport(report);
+            return sofar.drawn > 30 && sofar.kept > 30;
+        },
+        10, 0.1);
 
     const FrameReport session = ReadReport(report);
     EXPECT_EQ(session.differing, 0) << "first: frame " << session.firstDifference;

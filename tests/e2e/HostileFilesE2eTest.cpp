@@ -7,14 +7,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
-#include <thread>
 
 #include "tests/e2e/ScreenCheck.h"
 #include "tests/e2e/TrackerProcess.h"
@@ -31,8 +29,6 @@ const std::string kLoadTitle = "Select a File from DATA/SONGS/ to Load!";
 // A refusal takes well under a second; the slack is for a busy machine. A read that blocks on a FIFO or
 // runs through an endless device never gets there.
 constexpr double kStatusSeconds = 5;
-
-void Pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
 // Waits for the status line to show the text, and says whether it did.
 ::testing::AssertionResult StatusBecomes(TrackerProcess& tracker, const std::string& text) {
@@ -116,9 +112,11 @@ TEST(HostileFilesE2e, PickedInTheLoadRequesterTheyFailAtOnceAndTheSongStays) {
     ASSERT_TRUE(tracker.key("space"));
     ASSERT_TRUE(StatusBecomes(tracker, "Editing..."));
     ASSERT_TRUE(tracker.key("Down"));
-    for (const TypedNote& note : kNotes) {
-        ASSERT_TRUE(tracker.type(note.key));
-        Pause(0.3);
+    ASSERT_TRUE(screen_check::WaitForEditingOnLine(tracker, 1));
+    for (size_t i = 0; i < std::size(kNotes); ++i) {
+        ASSERT_TRUE(tracker.type(kNotes[i].key));
+        // Each note moves the cursor one line down, from line 1 on.
+        ASSERT_TRUE(screen_check::WaitForEditingOnLine(tracker, static_cast<int>(i) + 2)) << kNotes[i].key;
     }
     ASSERT_TRUE(tracker.key("space"));
     ASSERT_TRUE(StatusBecomes(tracker, "Standby..."));

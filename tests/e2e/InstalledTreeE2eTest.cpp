@@ -5,13 +5,11 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <string>
-#include <thread>
 
 #include "tests/e2e/ScreenCheck.h"
 #include "tests/e2e/TrackerProcess.h"
@@ -27,18 +25,13 @@ const std::string kConfirmTitle = "File Operation";
 const std::string kLoadTitle = "Select a File from DATA/SONGS/ to Load!";
 constexpr char kDemo[] = "vonq-demo.dat";
 
-void Pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
-
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-bool WaitForFile(const fs::path& path, double seconds = 10) {
-    for (double end = MonotonicSeconds() + seconds; MonotonicSeconds() < end; Pause(0.1)) {
-        if (fs::is_regular_file(path)) return true;
-    }
-    return false;
+bool WaitForRegularFile(const fs::path& path, double seconds = 10) {
+    return WaitUntil([&] { return fs::is_regular_file(path); }, seconds);
 }
 
 // Every file, folder and link below `folder`, with the bytes and the time of the last change of each file.
@@ -114,7 +107,7 @@ protected:
         const Screenshot shot = WaitForScreen(tracker, BackgroundShown);
         EXPECT_TRUE(TextDrawn(shot, ProgramFont(), "Layout DE", 520, 440, kText, kBackground))
             << "the font of the share folder";
-        ASSERT_TRUE(WaitForFile(songs / kDemo));
+        ASSERT_TRUE(WaitForRegularFile(songs / kDemo));
         EXPECT_EQ(ReadFile(songs / kDemo), ReadFile(installedPrefix / "share" / "vonq-tracker" / "songs" / kDemo));
 
         ASSERT_TRUE(tracker.click(100, 450));
@@ -122,7 +115,7 @@ protected:
         ASSERT_TRUE(tracker.key("Return"));
         ASSERT_TRUE(tracker.key("F11"));
         ASSERT_TRUE(AnswerDialog(kConfirmTitle, {"key Return"}));
-        EXPECT_TRUE(WaitForFile(songs / "tune.dat"));
+        EXPECT_TRUE(WaitForRegularFile(songs / "tune.dat"));
         EXPECT_TRUE(StatusBecomes(tracker, "File Saved..."));
 
         ASSERT_TRUE(tracker.key("F12"));

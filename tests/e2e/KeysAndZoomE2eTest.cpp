@@ -2,12 +2,10 @@
 // with Ctrl+Z / Ctrl+Y / Ctrl+Shift+Z sent by xdotool, and the window zoomed with --scale 2.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
 #include "tests/e2e/ScreenCheck.h"
 #include "tests/e2e/TrackerProcess.h"
@@ -17,8 +15,6 @@ using namespace screen_check;
 namespace {
 
 const std::map<std::string, std::string> kSilentAudio = {{"ALSOFT_DRIVERS", "null"}};
-
-void Pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
 // The key list's lines: cell 0 at x = 4, the title on the grid's top (y = 14), 12 pixels per line.
 constexpr int kListX = 4;
@@ -115,28 +111,39 @@ Screenshot PictureAfterClicks(int scale) {
         const Screenshot shot = tracker.screenshot();
         return scale == 2 ? EverySecondPixel(shot) : shot;
     };
-    const double deadline = MonotonicSeconds() + 15;
-    while (MonotonicSeconds() < deadline && !BackgroundShown(picture())) Pause(0.05);
+    WaitUntil([&] { return BackgroundShown(picture()); }, 15, 0.05);
 
-    struct PicturePoint {
+    // A click is one press in one Update: each is seen in the picture before the next is sent.
+    struct PictureClick {
         int x, y;
+        const char* text;  // what the picture shows once the click was handled
+        int textX, textY;
     };
-    for (const PicturePoint& p : {PicturePoint{590, 450}, PicturePoint{497, 366}}) {
-        EXPECT_TRUE(tracker.click(p.x * scale, p.y * scale));
-        Pause(0.3);
+    const PictureClick clicks[] = {{590, 450, "Layout US", 520, 440}, {497, 366, " OCT:03", 385, 360}};
+    for (const PictureClick& c : clicks) {
+        EXPECT_TRUE(tracker.click(c.x * scale, c.y * scale));
+        WaitUntil(
+            [&] {
+                const Screenshot shot = picture();
+                return shot.width == 640 &&
+                       TextDrawn(shot, ProgramFont(), c.text, c.textX, c.textY, kText, kBackground);
+            },
+            10, 0.05);
     }
     Screenshot shot;
     bool done = false;
-    while (MonotonicSeconds() < deadline + 10 && !done) {
-        const Screenshot whole = tracker.screenshot();
-        shot = scale == 2 ? EverySecondPixel(whole) : whole;
-        done = shot.width == 640 && TextDrawn(shot, ProgramFont(), "Layout US", 520, 440, kText, kBackground) &&
-               TextDrawn(shot, ProgramFont(), " OCT:03", 385, 360, kText, kBackground);
-        if (done && scale == 2) {
-            EXPECT_EQ(FirstBlurredSquare(whole), "") << "a picture pixel is not a 2 x 2 square";
-        }
-        if (!done) Pause(0.1);
-    }
+    WaitUntil(
+        [&] {
+            const Screenshot whole = tracker.screenshot();
+            shot = scale == 2 ? EverySecondPixel(whole) : whole;
+            done = shot.width == 640 && TextDrawn(shot, ProgramFont(), "Layout US", 520, 440, kText, kBackground) &&
+                   TextDrawn(shot, ProgramFont(), " OCT:03", 385, 360, kText, kBackground);
+            if (done && scale == 2) {
+                EXPECT_EQ(FirstBlurredSquare(whole), "") << "a picture pixel is not a 2 x 2 square";
+            }
+            return done;
+        },
+        10, 0.1);
     EXPECT_TRUE(done) << "the clicks at scale " << scale << " did not switch the layout and raise the octave";
     tracker.requestClose();
     EXPECT_EQ(tracker.waitForExit(), 0);
@@ -205,7 +212,7 @@ TEST(KeyListEndToEnd, PlaybackGoesOnWhileTheListIsShown) {
     const Screenshot list = WaitForScreen(tracker, KeyListShown);
     EXPECT_TRUE(StatusShows(list, "Playing..."));
     EXPECT_TRUE(TextDrawn(list, ProgramFont(), "stop home", 520, 323, kText, kBackground));
-    Pause(1.0);
+    LetTimePass(1.0);  // the song plays on behind the list
     ASSERT_TRUE(tracker.key("Escape"));
     const Screenshot after = WaitForScreen(tracker, [](const Screenshot& shot) { return !KeyListShown(shot); });
     const double seconds = MonotonicSeconds() - shownAt;
@@ -232,7 +239,7 @@ void RunUndoRedoChords() {
     WaitForScreen(tracker, BackgroundShown);
     // Rows 1 and 2 (row 0 reaches into the header bar): Editing, one line down, two notes.
     ASSERT_TRUE(tracker.key("space Down"));
-    Pause(0.3);
+    ASSERT_TRUE(WaitForEditingOnLine(tracker, 1));
     // The editor takes one typed character per Update: each note is seen in the grid before the next.
     ASSERT_TRUE(tracker.type("q"));
     WaitForScreen(tracker, [](const Screenshot& shot) { return ChannelOneShows(shot, 1, "C-381"); });

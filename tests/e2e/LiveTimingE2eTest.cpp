@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -18,9 +17,9 @@
 #include <iterator>
 #include <ostream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "tests/e2e/ScreenCheck.h"
 #include "tests/e2e/SoundAnalysis.h"
 #include "tests/e2e/TrackerProcess.h"
 #include "tests/files/SongFixtures.h"
@@ -43,8 +42,6 @@ constexpr char kSongName[] = "timing.dat";
 // dither of a bit, and the last loud sample of a note lies 280 ms before the next one.
 constexpr float kOnsetThreshold = 0.02f;
 constexpr double kSilenceSeconds = 0.02;
-
-void Pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
 double FramesBetweenNotes(int rate) { return static_cast<double>(kTicksBetweenNotes) * rate / kTicksPerSecond; }
 
@@ -90,14 +87,7 @@ std::pair<int, std::string> RunHeadless(const fs::path& folder, const std::vecto
         execv(exe.c_str(), argv.data());
         _exit(121);
     }
-    int status = -1;
-    for (double end = MonotonicSeconds() + 60; MonotonicSeconds() < end; Pause(0.02)) {
-        int raw = 0;
-        if (waitpid(pid, &raw, WNOHANG) == pid) {
-            status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-            break;
-        }
-    }
+    const int status = WaitForChildExit(pid, 60).value_or(-1);
     if (status < 0) {
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
@@ -254,14 +244,15 @@ Recording CaptureLive(TrackerProcess& tracker, int busy) {
         BusyProcesses load(busy);
         EXPECT_EQ(load.size(), static_cast<size_t>(busy));
         const double loadStart = MonotonicSeconds();
-        Pause(0.5);
+        screen_check::WaitForScreen(tracker, screen_check::BackgroundShown);
         if (!tracker.key("F1")) {
             ADD_FAILURE() << "F1 not sent";
             return {};
         }
-        Pause(kPlaySeconds);
+        LetTimePass(kPlaySeconds);
         EXPECT_TRUE(tracker.key("space"));
-        Pause(0.3);
+        screen_check::WaitForScreen(
+            tracker, [](const Screenshot& shot) { return screen_check::StatusShows(shot, "Standby..."); });
         if (busy > 0) {
             // The spinners had their share of the cores: at least a quarter of the wall time each, even while
             // other work shares the machine.

@@ -5,13 +5,11 @@
 #include <signal.h>
 #include <stdlib.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/e2e/ScreenCheck.h"
@@ -25,27 +23,9 @@ namespace {
 const std::string kRecoveryTitle = "Recovery";
 const std::string kUnsavedTitle = "Unsaved Changes";
 
-void Pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
-
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-bool WaitForFile(const fs::path& path, double seconds) {
-    for (double end = MonotonicSeconds() + seconds; MonotonicSeconds() < end; Pause(0.2)) {
-        if (fs::exists(path)) return true;
-    }
-    return false;
-}
-
-// The name box takes one typed character per Update, so the name is typed a character at a time.
-::testing::AssertionResult TypeSlowly(TrackerProcess& tracker, const std::string& text) {
-    for (char c : text) {
-        if (!tracker.type(std::string(1, c))) return ::testing::AssertionFailure() << "xdotool failed at " << c;
-        Pause(0.1);
-    }
-    return ::testing::AssertionSuccess();
 }
 
 // A temporary XDG_DATA_HOME, removed at the end.
@@ -97,7 +77,7 @@ std::string EmptySongText() {
     if (tracker.waitForWindow() == 0) return ::testing::AssertionFailure() << "no window " << tracker.standardOutput();
     screen_check::WaitForScreen(tracker, screen_check::BackgroundShown);
     if (!tracker.key("space Down")) return ::testing::AssertionFailure() << "xdotool";
-    Pause(0.3);
+    if (auto editing = screen_check::WaitForEditingOnLine(tracker, 1); !editing) return editing;
     if (!tracker.type("q")) return ::testing::AssertionFailure() << "xdotool";
     return ScreenShows(tracker, "-381", 55, 24, screen_check::kText);
 }
@@ -113,7 +93,7 @@ TEST(RecoveryE2e, AnEditSurvivesSigkillAndComesBackAtTheNextStart) {
         tracker.start(home.environment());
         ASSERT_NE(tracker.waitForWindow(), 0u) << tracker.standardOutput();
         ASSERT_TRUE(tracker.click(100, 450));
-        ASSERT_TRUE(TypeSlowly(tracker, "tune.dat"));
+        ASSERT_TRUE(screen_check::TypeIntoBox(tracker, "tune.dat"));
         ASSERT_TRUE(tracker.key("Return"));
         ASSERT_TRUE(tracker.key("space Down Down Down Down"));
         ASSERT_TRUE(tracker.type("q"));  // row 4 of channel 1
@@ -154,10 +134,10 @@ TEST(RecoveryE2e, AnEndingSignalWritesTheCopyAtOnce) {
         ASSERT_NE(tracker.waitForWindow(), 0u) << tracker.standardOutput();
         screen_check::WaitForScreen(tracker, screen_check::BackgroundShown);
         ASSERT_TRUE(tracker.key("space Down"));
-        Pause(0.3);
+        ASSERT_TRUE(screen_check::WaitForEditingOnLine(tracker, 1));
         ASSERT_TRUE(tracker.type("q"));  // row 1 of channel 1
         ASSERT_TRUE(ScreenShows(tracker, "-381", 55, 24, screen_check::kText)) << "the edit is made";
-        Pause(2);
+        LetTimePass(2);  // some time after the edit, yet well inside the copy's 10-second interval
         EXPECT_FALSE(fs::exists(copy)) << "the interval has not passed";
         ASSERT_TRUE(tracker.signal(signalNumber));
         EXPECT_EQ(tracker.waitForExit(), 128 + signalNumber);
@@ -181,7 +161,7 @@ TEST(RecoveryE2e, TwoProgramsKeepACopyEachAndBothSongsComeBack) {
         ASSERT_NE(a.waitForWindow(), 0u) << a.standardOutput();
         screen_check::WaitForScreen(a, screen_check::BackgroundShown);
         ASSERT_TRUE(a.key("space Down"));
-        Pause(0.3);
+        ASSERT_TRUE(screen_check::WaitForEditingOnLine(a, 1));
         ASSERT_TRUE(a.type("q"));  // row 1
         ASSERT_TRUE(a.key("space"));
         ASSERT_TRUE(WaitForFile(copyA, 20));
@@ -193,7 +173,7 @@ TEST(RecoveryE2e, TwoProgramsKeepACopyEachAndBothSongsComeBack) {
         EXPECT_NE(std::system("xdotool search --onlyvisible --name '^Recovery$' >/dev/null 2>&1"), 0)
             << "the live program's copy is offered";
         ASSERT_TRUE(b.key("space Down Down"));
-        Pause(0.3);
+        ASSERT_TRUE(screen_check::WaitForEditingOnLine(b, 2));
         ASSERT_TRUE(b.type("w"));  // row 2
         ASSERT_TRUE(b.key("space"));
         ASSERT_TRUE(WaitForFile(copyB, 20));
@@ -250,8 +230,7 @@ TEST(RecoveryE2e, LinksPlantedAtTheCopysNamesAreReplacedNotWrittenThrough) {
     const fs::path copy = home.recoveryFolder() / "recovery.dat";
     const fs::path name = home.recoveryFolder() / "recovery.name";
     ASSERT_TRUE(StartAndEdit(tracker, home.environment()));
-    ASSERT_TRUE(WaitForFile(copy, 20));
-    Pause(0.5);
+    ASSERT_TRUE(WaitForFile(copy, 20));  // written after its name file: both are there
     fs::remove(copy);
     fs::remove(name);
     fs::create_symlink(victimSong, copy);
@@ -293,10 +272,7 @@ TEST(RecoveryE2e, ARestoredSongSavesToTheFileItWasLoadedFrom) {
     ASSERT_TRUE(ScreenShows(b, "-381", 55, 24, screen_check::kText)) << "the song came back";
     ASSERT_TRUE(b.key("F11"));
     ASSERT_TRUE(AnswerDialog("File Operation", {"key Return"}));
-    bool saved = false;
-    for (double end = MonotonicSeconds() + 10; !saved && MonotonicSeconds() < end; Pause(0.2)) {
-        saved = ReadFile(song).size() > 8 && ReadFile(song)[8] == 'q';
-    }
+    const bool saved = WaitUntil([&] { return ReadFile(song).size() > 8 && ReadFile(song)[8] == 'q'; }, 10);
     EXPECT_TRUE(saved) << "the file it was loaded from holds the edit";
     EXPECT_FALSE(fs::exists(fs::path(b.songsFolder()) / "plain.dat"));
     b.requestClose();
@@ -337,11 +313,12 @@ TEST(RecoveryE2e, AnEndingSignalClosesAnOpenRequesterAndKeepsTheEdit) {
     TrackerProcess tracker;
     ASSERT_TRUE(StartAndEdit(tracker, home.environment()));
     ASSERT_TRUE(tracker.key("F12"));  // the unsaved edit: "Save changes?" comes first
-    bool asked = false;
-    for (double end = MonotonicSeconds() + 10; !asked && MonotonicSeconds() < end; Pause(0.1)) {
-        asked =
-            std::system(("xdotool search --onlyvisible --name '^" + kUnsavedTitle + "$' >/dev/null 2>&1").c_str()) == 0;
-    }
+    const bool asked = WaitUntil(
+        [&] {
+            return std::system(
+                       ("xdotool search --onlyvisible --name '^" + kUnsavedTitle + "$' >/dev/null 2>&1").c_str()) == 0;
+        },
+        10, 0.1);
     ASSERT_TRUE(asked) << "no question appeared";
     ASSERT_TRUE(tracker.signal(SIGTERM));
     EXPECT_EQ(tracker.waitForExit(10), 128 + SIGTERM);

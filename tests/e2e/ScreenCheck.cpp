@@ -1,15 +1,22 @@
 // Screenshot checks shared by the end-to-end tests.
 #include "tests/e2e/ScreenCheck.h"
 
-#include <chrono>
 #include <cstdio>
-#include <thread>
+#include <cstdlib>
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
 
 namespace screen_check {
+
+namespace {
+
+// A screenshot costs the test some milliseconds of processor time that the program may need: the screen is
+// looked at about every third Update.
+constexpr double kScreenPollSeconds = 0.05;
+
+}  // namespace
 
 FontImage::FontImage(const std::string& path) {
     int channels = 0;
@@ -93,20 +100,72 @@ std::string Hex(uint32_t colour) {
 
 Screenshot WaitForScreen(TrackerProcess& tracker, const std::function<bool(const Screenshot&)>& ready,
                          double timeoutSeconds) {
-    const double deadline = MonotonicSeconds() + timeoutSeconds;
     Screenshot shot;
-    while (MonotonicSeconds() < deadline) {
-        shot = tracker.screenshot();
-        if (shot.width == 640 && shot.height == 475 && ready(shot)) {
-            // One more frame, so the whole screen is the settled one.
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            return tracker.screenshot();
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return shot;
+    const bool shown = WaitUntil(
+        [&] {
+            shot = tracker.screenshot();
+            return shot.width == 640 && shot.height == 475 && ready(shot);
+        },
+        timeoutSeconds, kScreenPollSeconds);
+    if (!shown) return shot;
+    // One more frame, so the whole screen is the settled one.
+    LetTimePass(0.1);
+    return tracker.screenshot();
 }
 
 bool BackgroundShown(const Screenshot& shot) { return shot.at(630, 300) == kBackground; }
+
+// Grid line i spans y = 12 (i + 1) to 12 (i + 2); channel 1's note cell spans x = 44 to 54. The block is
+// counted with a little tolerance in each channel, as text may be drawn over it.
+bool CursorOnLine(const Screenshot& shot, int line) {
+    int marks = 0;
+    for (int y = 12 * (line + 1); y < 12 * (line + 2); ++y) {
+        for (int x = 44; x < 55; ++x) {
+            bool near = true;
+            for (const int shift : {16, 8, 0}) {
+                const int seen = static_cast<int>((shot.at(x, y) >> shift) & 0xFF);
+                near = near && std::abs(seen - static_cast<int>((kMarks >> shift) & 0xFF)) <= 3;
+            }
+            marks += near ? 1 : 0;
+        }
+    }
+    return marks > 20;
+}
+
+bool NameEntryOpen(const Screenshot& shot) {
+    for (int y = 441; y < 453; ++y) {
+        for (int x = 0; x < 320; ++x) {
+            if (shot.at(x, y) == kMarks) return true;
+        }
+    }
+    return false;
+}
+
+::testing::AssertionResult TypeIntoBox(TrackerProcess& tracker, const std::string& text, int y) {
+    auto boxLine = [y](const Screenshot& shot) {
+        std::vector<uint32_t> pixels;
+        for (int py = y; py < y + 12 && shot.width == 640; ++py) {
+            pixels.insert(pixels.end(), shot.pixels.begin() + py * 640, shot.pixels.begin() + py * 640 + 320);
+        }
+        return pixels;
+    };
+    WaitForScreen(tracker, BackgroundShown);  // the window's first picture, so that a change is the box's
+    for (const char c : text) {
+        const std::vector<uint32_t> before = boxLine(tracker.screenshot());
+        if (!tracker.type(std::string(1, c))) return ::testing::AssertionFailure() << "xdotool failed at " << c;
+        const bool seen = WaitUntil([&] { return boxLine(tracker.screenshot()) != before; }, 10, kScreenPollSeconds);
+        if (!seen) return ::testing::AssertionFailure() << "'" << c << "' never showed in the box";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult WaitForEditingOnLine(TrackerProcess& tracker, int line, double timeoutSeconds) {
+    const Screenshot shot = WaitForScreen(
+        tracker, [&](const Screenshot& s) { return StatusShows(s, "Editing...") && CursorOnLine(s, line); },
+        timeoutSeconds);
+    if (!StatusShows(shot, "Editing...")) return StatusShows(shot, "Editing...");
+    if (!CursorOnLine(shot, line)) return ::testing::AssertionFailure() << "the cursor is not on line " << line;
+    return ::testing::AssertionSuccess();
+}
 
 }  // namespace screen_check

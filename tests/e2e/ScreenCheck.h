@@ -66,4 +66,20 @@ Screenshot WaitForScreen(TrackerProcess& tracker, const std::function<bool(const
 
 bool BackgroundShown(const Screenshot& shot);
 
+// The cursor's block (the marks colour behind the character) lies in channel 1's note cell of grid line
+// `line` (0 is the top line; the grid does not scroll while the song stands still).
+bool CursorOnLine(const Screenshot& shot, int line);
+
+// Types `text` into the text box that has the keyboard, whose line starts at `y`, one character at a time:
+// a box takes one typed character per Update, so each is seen on the screen (the box's line, x < 320,
+// changed) before the next is sent. For the song name box, y is 441.
+::testing::AssertionResult TypeIntoBox(TrackerProcess& tracker, const std::string& text, int y = 441);
+
+// Whether the song name box is being typed into: its cursor block (the marks colour) shows in its line.
+bool NameEntryOpen(const Screenshot& shot);
+
+// Waits until the status line says "Editing..." and the cursor stands on grid line `line`: the keys that
+// start editing and move the cursor were handled, so a note typed next lands on that line.
+::testing::AssertionResult WaitForEditingOnLine(TrackerProcess& tracker, int line, double timeoutSeconds = 10);
+
 }  // namespace screen_check

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <thread>
 
 #include "tests/e2e/ScreenCheck.h"
 #include "tests/e2e/TrackerProcess.h"

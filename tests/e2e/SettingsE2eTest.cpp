@@ -3,13 +3,11 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/e2e/ScreenCheck.h"
@@ -19,8 +17,6 @@ namespace fs = std::filesystem;
 using namespace screen_check;
 
 namespace {
-
-void Pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -74,8 +70,7 @@ TEST(SettingsE2e, TheLayoutSwitchedInTheWindowIsTheNextStartsLayout) {
         EXPECT_FALSE(fs::exists(config.settings())) << "a start alone writes no settings";
         ASSERT_TRUE(tracker.click(590, 447));  // the right half of the Layout field (its middle does nothing)
         EXPECT_TRUE(LayoutShows(tracker, "US"));
-        for (double end = MonotonicSeconds() + 5; MonotonicSeconds() < end && !fs::exists(config.settings());)
-            Pause(0.1);
+        WaitForFile(config.settings().string(), 5);
         tracker.requestClose();
         EXPECT_EQ(tracker.waitForExit(), 0);
     }

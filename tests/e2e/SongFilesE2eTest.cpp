@@ -4,12 +4,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <thread>
 
 #include "tests/e2e/ScreenCheck.h"
 #include "tests/e2e/TrackerProcess.h"
@@ -24,8 +22,6 @@ const std::map<std::string, std::string> kSilentAudio = {{"ALSOFT_DRIVERS", "nul
 const std::string kConfirmTitle = "File Operation";
 const std::string kLoadTitle = "Select a File from DATA/SONGS/ to Load!";
 
-void Pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
-
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -33,10 +29,7 @@ std::string ReadFile(const fs::path& path) {
 
 // Waits until the file holds exactly these bytes.
 bool WaitForBytes(const fs::path& path, const std::string& bytes, double seconds = 5) {
-    for (double end = MonotonicSeconds() + seconds; MonotonicSeconds() < end; Pause(0.1)) {
-        if (ReadFile(path) == bytes) return true;
-    }
-    return false;
+    return WaitUntil([&] { return ReadFile(path) == bytes; }, seconds);
 }
 
 ino_t Inode(const fs::path& path) {
@@ -82,7 +75,7 @@ TEST(SongFilesE2e, SaveAndLoadThroughTheRealRequesters) {
 
     // Name the song, save it, answer OK: the new song's 1024 bytes.
     ASSERT_TRUE(tracker.click(100, 450));
-    ASSERT_TRUE(tracker.type("tune.dat"));
+    ASSERT_TRUE(screen_check::TypeIntoBox(tracker, "tune.dat"));
     ASSERT_TRUE(tracker.key("Return"));
     ASSERT_TRUE(tracker.key("F11"));
     ASSERT_TRUE(AnswerDialog(kConfirmTitle, {"key Return"}));
@@ -109,8 +102,7 @@ TEST(SongFilesE2e, SaveAndLoadThroughTheRealRequesters) {
                                         screen_check::kBlack));
     ASSERT_TRUE(tracker.key("F11"));
     ASSERT_TRUE(AnswerDialog(kConfirmTitle, {"key Return"}));
-    for (double end = MonotonicSeconds() + 5; MonotonicSeconds() < end && Inode(songs / "melody.dat") == original;)
-        Pause(0.1);
+    WaitUntil([&] { return Inode(songs / "melody.dat") != original; }, 5);
     EXPECT_NE(Inode(songs / "melody.dat"), original);
     EXPECT_EQ(ReadFile(songs / "melody.dat"), melody);
 

@@ -1,9 +1,7 @@
 // The real program without any sound output: it reports the failed OpenAL start-up and runs on silently.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
+#include "tests/e2e/ScreenCheck.h"
 #include "tests/e2e/TrackerProcess.h"
 
 namespace {
@@ -14,6 +12,13 @@ size_t Count(const std::string& text, const std::string& part) {
     return count;
 }
 
+// Waits until the status line says the song plays.
+::testing::AssertionResult WaitForPlaying(TrackerProcess& tracker) {
+    const Screenshot shot = screen_check::WaitForScreen(
+        tracker, [](const Screenshot& s) { return screen_check::StatusShows(s, "Playing..."); });
+    return screen_check::StatusShows(shot, "Playing...");
+}
+
 }  // namespace
 
 TEST(TrackerSound, WithoutASoundDevicePrintsTheOpenAlErrorAndPlaysOnSilently) {
@@ -22,7 +27,7 @@ TEST(TrackerSound, WithoutASoundDevicePrintsTheOpenAlErrorAndPlaysOnSilently) {
     tracker.start({{"ALSOFT_DRIVERS", "none"}});
     ASSERT_NE(tracker.waitForWindow(), 0u) << tracker.standardOutput();
     ASSERT_TRUE(tracker.key("F1"));  // plays the empty song through the silent device
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(WaitForPlaying(tracker));
     ASSERT_TRUE(tracker.key("space"));
     EXPECT_TRUE(tracker.running());
 
@@ -39,7 +44,7 @@ TEST(TrackerSound, WithASoundDevicePrintsNoOpenAlError) {
     tracker.start({{"ALSOFT_DRIVERS", "null"}});
     ASSERT_NE(tracker.waitForWindow(), 0u) << tracker.standardOutput();
     ASSERT_TRUE(tracker.key("F1"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(WaitForPlaying(tracker));
     tracker.requestClose();
     EXPECT_EQ(tracker.waitForExit(), 0);
     EXPECT_EQ(tracker.standardOutput().find("OpenAl error"), std::string::npos) << tracker.standardOutput();

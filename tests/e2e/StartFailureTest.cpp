@@ -7,14 +7,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <string>
-#include <thread>
 
 #include "tests/e2e/TrackerProcess.h"
 
@@ -77,7 +75,7 @@ public:
             execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", nullptr);
             _exit(127);
         }
-        for (int i = 0; i < 100 && !Ready(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        WaitUntil([this] { return Ready(); }, 5, 0.05);
     }
     ~PrivateXServer() { Stop(); }
     PrivateXServer(const PrivateXServer&) = delete;
@@ -97,12 +95,9 @@ public:
     }
     // The program's window on this server, waited for; "" when none appears.
     std::string WaitForWindow() const {
-        for (int i = 0; i < 200; ++i) {
-            std::string id = Run("xdotool search --name '^VONQ Tracker'");
-            if (!id.empty()) return id.substr(0, id.find('\n'));
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return "";
+        std::string id;
+        WaitUntil([&] { return !(id = Run("xdotool search --name '^VONQ Tracker'")).empty(); }, 20, 0.1);
+        return id.substr(0, id.find('\n'));
     }
     void Stop() {
         if (pid_ <= 0) return;
@@ -127,7 +122,8 @@ TEST(TrackerStart, ASixteenBitScreenGetsItsSurfaceTheFirstTime) {
     tracker.start({{"DISPLAY", server.Name()}, {"ALSOFT_DRIVERS", "null"}});
     const std::string window = server.WaitForWindow();
     ASSERT_NE(window, "") << tracker.standardOutput() << tracker.standardError();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    WaitUntil([&] { return server.Run("xwininfo -children -id " + window).find("1 child:") != std::string::npos; }, 10,
+              0.1);
     EXPECT_NE(server.Run("xwininfo -children -id " + window).find("1 child:"), std::string::npos);
     EXPECT_EQ(server.WaitForWindow(), window) << "the window was made again";
     EXPECT_TRUE(tracker.running());
@@ -146,10 +142,12 @@ TEST(TrackerStart, LosingTheXServerKeepsTheUnsavedEditInTheRecoveryCopy) {
     tracker.start({{"DISPLAY", server.Name()}, {"ALSOFT_DRIVERS", "null"}});
     const std::string window = server.WaitForWindow();
     ASSERT_NE(window, "");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // This X server is not the one the screenshots read, so the program's start and its handling of the
+    // keys are given time instead of being watched: the window up to the first picture, then the keys.
+    LetTimePass(0.5);
     server.Run("xdotool windowfocus --sync " + window + " key space");
     server.Run("xdotool windowfocus --sync " + window + " type y");
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    LetTimePass(1);
     server.Stop();
     EXPECT_EQ(tracker.waitForExit(), 1);
     std::ifstream copy(tracker.runFolder() + "/xdg-data/vonq-tracker/recovery.dat", std::ios::binary);

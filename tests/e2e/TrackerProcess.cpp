@@ -8,14 +8,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -73,11 +71,6 @@ Window FindWindow(Display* display, Window parent, long pid) {
 }
 
 }  // namespace
-
-double MonotonicSeconds() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
 
 bool Screenshot::savePpm(const std::string& path) const {
     std::ofstream out(path, std::ios::binary);
@@ -144,18 +137,18 @@ void TrackerProcess::start(const std::map<std::string, std::string>& environment
 Window TrackerProcess::waitForWindow(double timeoutSeconds) {
     if (!display_) display_ = XOpenDisplay(nullptr);
     if (!display_) return 0;
-    double deadline = MonotonicSeconds() + timeoutSeconds;
-    while (MonotonicSeconds() < deadline && running()) {
-        window_ = FindWindow(display_, DefaultRootWindow(display_), pid_);
-        if (window_) {
+    bool mapped = false;
+    WaitUntil(
+        [&] {
+            if (!running()) return true;
+            window_ = FindWindow(display_, DefaultRootWindow(display_), pid_);
             XWindowAttributes attributes;
-            if (XGetWindowAttributes(display_, window_, &attributes) && attributes.map_state == IsViewable) {
-                return window_;
-            }
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return 0;
+            mapped =
+                window_ && XGetWindowAttributes(display_, window_, &attributes) && attributes.map_state == IsViewable;
+            return mapped;
+        },
+        timeoutSeconds);
+    return mapped ? window_ : 0;
 }
 
 void TrackerProcess::requestClose() {
@@ -185,11 +178,7 @@ bool TrackerProcess::running() {
 bool TrackerProcess::signal(int signalNumber) { return pid_ > 0 && !exited_ && ::kill(pid_, signalNumber) == 0; }
 
 std::optional<int> TrackerProcess::waitForExit(double timeoutSeconds) {
-    double deadline = MonotonicSeconds() + timeoutSeconds;
-    while (running()) {
-        if (MonotonicSeconds() > deadline) return std::nullopt;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    if (!WaitUntil([&] { return !running(); }, timeoutSeconds)) return std::nullopt;
     return exitStatus_;
 }
 

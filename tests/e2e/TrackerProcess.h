@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/Waits.h"
+
 struct Screenshot {
     int width = 0;
     int height = 0;
@@ -78,6 +80,3 @@ private:
     Display* display_ = nullptr;
     Window window_ = 0;
 };
-
-// Seconds since an arbitrary start, for polling loops.
-double MonotonicSeconds();

@@ -2,12 +2,10 @@
 // with and without an edit, and the real GTK yes/no/cancel box answered from the keyboard with xdotool.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/e2e/ScreenCheck.h"
@@ -24,21 +22,9 @@ const std::string kConfirmTitle = "File Operation";
 const std::string kLoadTitle = "Select a File from DATA/SONGS/ to Load!";
 const std::string kOldBytes = "the song as saved before";
 
-void Pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
-
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// The name box takes one typed character per Update: on a busy machine two characters typed close together
-// may meet in one Update, so the name is typed one character at a time.
-::testing::AssertionResult TypeSlowly(TrackerProcess& tracker, const std::string& text) {
-    for (char c : text) {
-        if (!tracker.type(std::string(1, c))) return ::testing::AssertionFailure() << "xdotool failed at " << c;
-        Pause(0.1);
-    }
-    return ::testing::AssertionSuccess();
 }
 
 // The tracker running with "tune.dat" in its songs folder and as its song name; `edit` types a "q" into
@@ -48,7 +34,7 @@ void StartNamed(TrackerProcess& tracker, bool edit) {
     tracker.start(kSilentAudio);
     ASSERT_NE(tracker.waitForWindow(), 0u) << tracker.standardOutput();
     ASSERT_TRUE(tracker.click(100, 450));
-    ASSERT_TRUE(TypeSlowly(tracker, "tune.dat"));
+    ASSERT_TRUE(screen_check::TypeIntoBox(tracker, "tune.dat"));
     ASSERT_TRUE(tracker.key("Return"));
     if (edit) {
         ASSERT_TRUE(tracker.key("space"));
@@ -104,7 +90,7 @@ TEST(UnsavedChangesE2e, CloseButtonAsksOnlyAboutUnsavedChanges) {
             if (c.exits) {
                 EXPECT_EQ(tracker.waitForExit(), 0);
             } else {
-                Pause(1);
+                EXPECT_EQ(tracker.waitForExit(1), std::nullopt) << "ends after all";
                 EXPECT_TRUE(tracker.running());
                 EXPECT_TRUE(NameShown(tracker, "tune.dat*")) << "the song is still there, unsaved";
             }

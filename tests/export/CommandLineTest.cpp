@@ -58,6 +58,8 @@ TEST(CommandLine, GoodLinesGiveTheirOptions) {
           .sampleRate = 8000}},
         {{"--render", "a.dat", "--rate", "192000", "--fade", "3600"},
          {.action = CommandAction::Render, .songPath = "a.dat", .fadeSeconds = 3600, .sampleRate = 192000}},
+        {{"--renderer", "gl", "song.dat"}, {.songPath = "song.dat", .renderer = Renderer::Gl}},
+        {{"--renderer=gl", "--renderer=cpu", "--scale", "2"}, {.scale = 2, .renderer = Renderer::Cpu}},
         {{"--help"}, {.action = CommandAction::Help}},
         {{"-h", "--bogus"}, {.action = CommandAction::Help}},
         {{"--version", "a.dat", "b.dat"}, {.action = CommandAction::Version}},
@@ -76,6 +78,7 @@ TEST(CommandLine, GoodLinesGiveTheirOptions) {
         EXPECT_EQ(o.sampleRate, c.expected.sampleRate) << line;
         EXPECT_EQ(o.floatSamples, c.expected.floatSamples) << line;
         EXPECT_EQ(o.scale, c.expected.scale) << line;
+        EXPECT_EQ(o.renderer, c.expected.renderer) << line;
     }
 }
 
@@ -110,6 +113,11 @@ TEST(CommandLine, BadLinesNameTheOptionOrValue) {
         {{"--scale", "5"}, "invalid value '5' for --scale"},
         {{"--scale", "two"}, "invalid value 'two' for --scale"},
         {{"a.dat", "b.dat"}, "one song file at most, got 'a.dat' and 'b.dat'"},
+        {{"--renderer", "vulkan"}, "invalid value 'vulkan' for --renderer (cpu or gl)"},
+        {{"--renderer=GL"}, "invalid value 'GL' for --renderer"},
+        {{"--renderer="}, "invalid value '' for --renderer"},
+        {{"a.dat", "--renderer"}, "option --renderer needs a value"},
+        {{"--render", "a.dat", "--renderer", "cpu"}, "option --renderer does not go with --render"},
     };
     for (const ParseCase& c : cases) {
         std::string line;
@@ -123,11 +131,108 @@ TEST(CommandLine, BadLinesNameTheOptionOrValue) {
 
 TEST(CommandLine, HelpNamesEveryOptionAndVersionIsTheWindowTitle) {
     const std::string usage = UsageText();
-    for (const char* option :
-         {"--render", "-o", "--loops", "--fade", "--rate", "--float", "--scale", "--help", "--version", "SONG.dat"}) {
+    for (const char* option : {"--render", "-o", "--loops", "--fade", "--rate", "--float", "--scale", "--renderer",
+                               "--help", "--version", "SONG.dat"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
     EXPECT_EQ(VersionText(), "VONQ Tracker v1.230d\n");
+}
+
+namespace {
+
+// An option as the README's table and the manual page's tags write it: its names joined by ", ", then its
+// value ("-o, --output FILE", "--float").
+std::string OptionTag(const std::vector<std::string>& names, const std::string& value) {
+    std::string tag;
+    for (const std::string& name : names) tag += (tag.empty() ? "" : ", ") + name;
+    return value.empty() ? tag : tag + " " + value;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
+std::vector<std::string> SortedLines(const std::string& text) {
+    std::vector<std::string> lines = Lines(text);
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+std::string SourceFile(const char* path) { return ReadBytes(fs::path(TRACKER_SOURCE_DIR) / path); }
+
+// The options of the table of the README's "Command line" section: the backticked names in the first cell
+// of each row (`-o FILE`, `--output FILE`), one line per row.
+std::string ReadmeOptions(const std::string& readme) {
+    const size_t section = readme.find("\n## Command line\n");
+    if (section == std::string::npos) return std::string();
+    const size_t sectionEnd = readme.find("\n## ", section + 1);
+    std::string result;
+    for (const std::string& line : Lines(readme.substr(section, sectionEnd - section))) {
+        if (!line.starts_with("| `")) continue;
+        const std::string cell = line.substr(1, line.find(" |", 1) - 1);
+        std::vector<std::string> names;
+        std::string value;
+        for (size_t open = cell.find('`'); open != std::string::npos; open = cell.find('`', open)) {
+            const size_t close = cell.find('`', open + 1);
+            const std::string item = cell.substr(open + 1, close - open - 1);
+            const size_t space = item.find(' ');
+            names.push_back(item.substr(0, space));
+            const std::string itemValue = space == std::string::npos ? "" : item.substr(space + 1);
+            value = names.size() == 1 || itemValue == value ? itemValue : "(values differ: " + cell + ")";
+            open = close + 1;
+        }
+        result += OptionTag(names, value) + "\n";
+    }
+    return result;
+}
+
+// The tags of the manual page's OPTIONS section (the line after each .TP) without their formatting:
+// '.BI "\-o, \-\-output " FILE' gives "-o, --output FILE". One line per tag.
+std::string ManPageOptions(const std::string& page) {
+    const size_t section = page.find("\n.SH OPTIONS\n");
+    if (section == std::string::npos) return std::string();
+    const size_t sectionEnd = page.find("\n.SH ", section + 1);
+    const std::string options = page.substr(section, sectionEnd - section);
+    std::string result;
+    for (size_t at = options.find("\n.TP\n"); at != std::string::npos; at = options.find("\n.TP\n", at + 1)) {
+        const size_t start = at + 5;
+        std::string tag = options.substr(start, options.find('\n', start) - start);
+        tag = tag.substr(std::min(tag.find(' '), tag.size()));  // the macro: .B, .BI
+        std::string plain;
+        for (size_t i = 0; i < tag.size(); ++i) {
+            if (tag[i] == '"') continue;
+            if (tag.compare(i, 2, "\\-") == 0) ++i;
+            if (tag[i] == ' ' && (plain.empty() || plain.back() == ' ')) continue;
+            plain += tag[i];
+        }
+        while (!plain.empty() && plain.back() == ' ') plain.pop_back();
+        result += plain + "\n";
+    }
+    return result;
+}
+
+}  // namespace
+
+// The README and the manual page document exactly the options of the program's table, each with the value
+// name --help gives it; --help itself is written from the table.
+TEST(CommandLine, TheReadmeAndTheManualPageListExactlyTheOptionsOfTheTable) {
+    std::string table;
+    for (const CommandLineOption& option : CommandLineOptions()) {
+        std::vector<std::string> names;
+        if (!option.shortName.empty()) names.emplace_back(option.shortName);
+        names.emplace_back(option.longName);
+        const std::string tag = OptionTag(names, std::string(option.valueName));
+        table += tag + "\n";
+        EXPECT_NE(UsageText().find("\n  " + tag + " "), std::string::npos) << tag;
+    }
+    const std::vector<std::string> expected = SortedLines(table);
+    EXPECT_EQ(SortedLines(ReadmeOptions(SourceFile("README.md"))), expected) << "README.md, section Command line";
+    EXPECT_EQ(SortedLines(ManPageOptions(SourceFile("packaging/vonq-tracker.1"))), expected)
+        << "packaging/vonq-tracker.1, section OPTIONS";
 }
 
 TEST(CommandLine, TheDefaultOutputIsTheSongWithWav) {

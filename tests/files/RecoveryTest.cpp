@@ -13,10 +13,7 @@
 #include "app/core/Clicks.h"
 #include "app/core/Layout.h"
 #include "app/files/Recovery.h"
-#include "platform/App.h"
-#include "platform/Audio.h"
-#include "tests/fakes/RecordingGraphics.h"
-#include "tests/fakes/ScriptedDialogs.h"
+#include "tests/fakes/FakeDevices.h"
 #include "tests/files/SongFixtures.h"
 #include "tests/platform/FileTestSupport.h"
 
@@ -41,10 +38,9 @@ protected:
     // A new tracker (as after a start of the program): Create, then one Update.
     void StartTracker() {
         app_.reset();
-        host_ = NoHost();
-        input_.Reset();
-        app_ = std::make_unique<TrackerApp>(Devices{graphics_, audio_, input_, dialogs_, host_},
-                                            ProgramPath(recoveryFolder()) + u"/");
+        fakes_.host = NoHost();
+        fakes_.input.Reset();
+        app_ = std::make_unique<TrackerApp>(fakes_.devices(), ProgramPath(recoveryFolder()) + u"/");
         app_->Create();
         RunUpdates(1);
     }
@@ -54,7 +50,7 @@ protected:
         state().editor.songName = u"tune.dat";
         Hit(KeyCode::kSpace);
         RunUpdates(1);
-        input_.TypedChar('q');
+        fakes_.input.TypedChar('q');
         RunUpdates(1);
         ASSERT_TRUE(state().saved.unsaved);
     }
@@ -62,15 +58,9 @@ protected:
     Tracker& state() { return app_->State(); }
     char16_t Note(int channel, int row) { return Column(state().song, ColumnKind::Note, channel)[row]; }
     void RunUpdates(int count) {
-        for (int i = 0; i < count; ++i) {
-            app_->Update();
-            input_.EndUpdate();
-        }
+        for (int i = 0; i < count; ++i) fakes_.RunUpdate(*app_);
     }
-    void Hit(int code) {
-        input_.KeyPress(code);
-        input_.KeyRelease(code);
-    }
+    void Hit(int code) { fakes_.Hit(code); }
     void Close() {
         Hit(KeyCode::kCloseKey);
         RunUpdates(1);
@@ -82,11 +72,7 @@ protected:
         return bytes[7 + 32 * (channel - 1) + row];
     }
 
-    ScriptedDialogs dialogs_;
-    NoHost host_;
-    InputState input_;
-    NullAudioDevice audio_;
-    RecordingGraphics graphics_;
+    FakeDevices fakes_;
     std::unique_ptr<TrackerApp> app_;
 };
 INSTANTIATE_FILE_TEST(Recovery);
@@ -104,13 +90,13 @@ TEST_P(Recovery, CopyIsWrittenTenSecondsAfterAChangeAndAtMostEveryTenSeconds) {
     EXPECT_EQ(CopiedNote(1, 0), 'q');
     EXPECT_EQ(ReadBytes(nameFile()), "tune.dat");
 
-    input_.TypedChar('w');  // row 1, right after the write
+    fakes_.input.TypedChar('w');  // row 1, right after the write
     RunUpdates(1);
     RunUpdates(kRecoveryIntervalUpdates - 2);
     EXPECT_EQ(CopiedNote(1, 1), '.');
     RunUpdates(1);
     EXPECT_EQ(CopiedNote(1, 1), 'w');
-    EXPECT_TRUE(dialogs_.asked.empty());
+    EXPECT_TRUE(fakes_.dialogs.asked.empty());
 }
 
 namespace {
@@ -135,40 +121,40 @@ constexpr EndingCase kEndingCases[] = {
 TEST_P(Recovery, CopyGoesAwayWithASaveALoadOrACleanExit) {
     for (const EndingCase& c : kEndingCases) {
         SCOPED_TRACE(c.label);
-        dialogs_ = ScriptedDialogs();
+        fakes_.dialogs = ScriptedDialogs();
         StartAndEdit();
         RunUpdates(kRecoveryIntervalUpdates);
         ASSERT_TRUE(fs::exists(copyFile()));
         switch (c.ending) {
             case Ending::Save:
-                dialogs_.okCancelAnswers = {true};
+                fakes_.dialogs.okCancelAnswers = {true};
                 Hit(KeyCode::F(11));
                 RunUpdates(1);
                 ASSERT_EQ(state().transport.statusText, u"File Saved...");
                 break;
             case Ending::CloseAnsweringNo:
-                dialogs_.yesNoCancelAnswers = {0};
+                fakes_.dialogs.yesNoCancelAnswers = {0};
                 Close();
                 break;
             case Ending::CloseSavingFirst:
-                dialogs_.yesNoCancelAnswers = {1};
-                dialogs_.okCancelAnswers = {true};
+                fakes_.dialogs.yesNoCancelAnswers = {1};
+                fakes_.dialogs.okCancelAnswers = {true};
                 Close();
                 break;
             case Ending::LoadAnsweringNo:
-                dialogs_.yesNoCancelAnswers = {0};
-                dialogs_.fileAnswers = {ProgramPath(folder() / "other.dat")};
+                fakes_.dialogs.yesNoCancelAnswers = {0};
+                fakes_.dialogs.fileAnswers = {ProgramPath(folder() / "other.dat")};
                 Hit(KeyCode::F(12));
                 RunUpdates(1);
                 ASSERT_EQ(state().transport.statusText, u"File Loaded...");
                 break;
             case Ending::UndoBack:
-                input_.PointerMoved(kUndoButton.left + 5, kUndoButton.top + 5);
+                fakes_.input.PointerMoved(kUndoButton.left + 5, kUndoButton.top + 5);
                 Hit(KeyCode::kLeftButton);
                 RunUpdates(1);
                 break;
             case Ending::CloseCancelled:
-                dialogs_.yesNoCancelAnswers = {-1};
+                fakes_.dialogs.yesNoCancelAnswers = {-1};
                 Close();
                 break;
         }
@@ -194,20 +180,20 @@ TEST_P(Recovery, NextStartOffersTheCopyBackWithItsNameAsUnsaved) {
         fs::create_directories(recoveryFolder());
         WriteBytes(copyFile(), OtherSongBytes());
         WriteBytes(nameFile(), "lost tune.dat");
-        dialogs_ = ScriptedDialogs();
-        dialogs_.yesNoCancelAnswers = {c.answer};
+        fakes_.dialogs = ScriptedDialogs();
+        fakes_.dialogs.yesNoCancelAnswers = {c.answer};
         StartTracker();
 
-        ASSERT_EQ(dialogs_.asked.size(), 1u);
-        EXPECT_EQ(dialogs_.asked[0].kind, u"yesnocancel");
-        EXPECT_EQ(dialogs_.asked[0].title, u"Recovery");
-        EXPECT_EQ(dialogs_.asked[0].text, u"Restore the unsaved song lost tune.dat?");
+        ASSERT_EQ(fakes_.dialogs.asked.size(), 1u);
+        EXPECT_EQ(fakes_.dialogs.asked[0].kind, u"yesnocancel");
+        EXPECT_EQ(fakes_.dialogs.asked[0].title, u"Recovery");
+        EXPECT_EQ(fakes_.dialogs.asked[0].text, u"Restore the unsaved song lost tune.dat?");
         EXPECT_EQ(Note(2, 4), c.restored ? u'e' : u'.');
         EXPECT_EQ(state().editor.songName, c.restored ? u"lost tune.dat" : u"");
         EXPECT_EQ(state().saved.unsaved, c.restored);
         EXPECT_EQ(fs::exists(copyFile()), c.restored) << "kept until the song is saved";
         if (c.restored) {
-            dialogs_.okCancelAnswers = {true};
+            fakes_.dialogs.okCancelAnswers = {true};
             Hit(KeyCode::F(11));
             RunUpdates(1);
             EXPECT_EQ(ReadBytes(songs() / "lost tune.dat").substr(0, 4), "VLX1");
@@ -226,22 +212,14 @@ TEST_P(Recovery, ProgramsSideBySideKeepACopyEachAndBothComeBack) {
 
     // Program B, started beside A over the same folder: A's copy is not offered; B's edit gets a copy of its
     // own, and A's stays as A wrote it.
-    ScriptedDialogs dialogsB;
-    NoHost hostB;
-    InputState inputB;
-    auto programB = std::make_unique<TrackerApp>(Devices{graphics_, audio_, inputB, dialogsB, hostB},
-                                                 ProgramPath(recoveryFolder()) + u"/");
+    FakeDevices devicesB;
+    auto programB = std::make_unique<TrackerApp>(devicesB.devices(), ProgramPath(recoveryFolder()) + u"/");
     programB->Create();
-    EXPECT_TRUE(dialogsB.asked.empty()) << "a live program's copy is never offered";
-    inputB.KeyPress(KeyCode::kSpace);
-    inputB.KeyRelease(KeyCode::kSpace);
-    programB->Update();
-    inputB.EndUpdate();
-    inputB.TypedChar('w');
-    for (int i = 0; i <= kRecoveryIntervalUpdates; ++i) {
-        programB->Update();
-        inputB.EndUpdate();
-    }
+    EXPECT_TRUE(devicesB.dialogs.asked.empty()) << "a live program's copy is never offered";
+    devicesB.Hit(KeyCode::kSpace);
+    devicesB.RunUpdate(*programB);
+    devicesB.input.TypedChar('w');
+    for (int i = 0; i <= kRecoveryIntervalUpdates; ++i) devicesB.RunUpdate(*programB);
     const fs::path copyB = recoveryFolder() / "recovery-2.dat";
     ASSERT_TRUE(fs::exists(copyB));
     EXPECT_EQ(ReadBytes(copyB)[7], 'w');
@@ -250,17 +228,17 @@ TEST_P(Recovery, ProgramsSideBySideKeepACopyEachAndBothComeBack) {
     // Both crash. The next start offers A's song; restored, B's copy stays for the start after.
     programB.reset();
     app_.reset();
-    dialogs_ = ScriptedDialogs();
-    dialogs_.yesNoCancelAnswers = {1};
+    fakes_.dialogs = ScriptedDialogs();
+    fakes_.dialogs.yesNoCancelAnswers = {1};
     StartTracker();
-    ASSERT_EQ(dialogs_.asked.size(), 1u);
+    ASSERT_EQ(fakes_.dialogs.asked.size(), 1u);
     EXPECT_EQ(Note(1, 0), u'q');
     EXPECT_TRUE(fs::exists(copyB));
     app_.reset();
-    dialogs_ = ScriptedDialogs();
-    dialogs_.yesNoCancelAnswers = {0, 1};  // No to A's song (discarded), Yes to B's
+    fakes_.dialogs = ScriptedDialogs();
+    fakes_.dialogs.yesNoCancelAnswers = {0, 1};  // No to A's song (discarded), Yes to B's
     StartTracker();
-    ASSERT_EQ(dialogs_.asked.size(), 2u);
+    ASSERT_EQ(fakes_.dialogs.asked.size(), 2u);
     EXPECT_EQ(Note(1, 0), u'w');
     EXPECT_FALSE(fs::exists(copyFile()));
     EXPECT_TRUE(fs::exists(copyB)) << "kept until the song is saved";
@@ -280,7 +258,7 @@ TEST_P(Recovery, RecoveryOffIsSaidOnceNeverSilently) {
         {ProgramPath(folder() / "not-yet" / "vonq-tracker") + u"/", u"Standby..."},
     };
     for (const Case& c : cases) {
-        TrackerApp app(Devices{graphics_, audio_, input_, dialogs_, host_}, c.recoveryFolder);
+        TrackerApp app(fakes_.devices(), c.recoveryFolder);
         app.Create();
         EXPECT_EQ(app.State().transport.statusText, c.status) << EncodeUtf8(c.recoveryFolder);
         EXPECT_FALSE(fs::exists(folder() / "not-yet")) << "the check makes nothing";
@@ -322,17 +300,17 @@ TEST_P(Recovery, ARestoredSongStillSavesToTheFileItWasLoadedFrom) {
     state().editor.loadedFile = {u"plain.dat", ProgramPath(plain)};
     Hit(KeyCode::kSpace);
     RunUpdates(1);
-    input_.TypedChar('q');
+    fakes_.input.TypedChar('q');
     RunUpdates(kRecoveryIntervalUpdates);
     ASSERT_EQ(CopiedNote(1, 0), 'q');
     EXPECT_EQ(ReadBytes(nameFile()), "plain.dat\n" + plain.string());
 
     app_.reset();  // the crash: no clean end, the copy stays
-    dialogs_.yesNoCancelAnswers = {1};
+    fakes_.dialogs.yesNoCancelAnswers = {1};
     StartTracker();
     EXPECT_EQ(Note(1, 0), u'q');
     EXPECT_EQ(state().editor.loadedFile.path, ProgramPath(plain));
-    dialogs_.okCancelAnswers = {true};
+    fakes_.dialogs.okCancelAnswers = {true};
     Hit(KeyCode::F(11));
     RunUpdates(1);
     EXPECT_EQ(ReadBytes(plain)[7], 'q');
@@ -356,7 +334,7 @@ TEST_P(Recovery, LinksPlantedUnderTheCopysNamesAreNeverWrittenThrough) {
     fs::create_symlink(folder() / "victim.txt", nameFile());
     fs::remove(copyFile());
     fs::create_symlink(folder() / "other.dat", copyFile());
-    input_.TypedChar('w');
+    fakes_.input.TypedChar('w');
     RunUpdates(kRecoveryIntervalUpdates);
     EXPECT_EQ(ReadBytes(folder() / "victim.txt"), "precious");
     EXPECT_EQ(ReadBytes(folder() / "other.dat"), OtherSongBytes());
@@ -369,10 +347,10 @@ TEST_P(Recovery, LinksPlantedUnderTheCopysNamesAreNeverWrittenThrough) {
 TEST_P(Recovery, ACopyWithoutItsNameComesBackUntitled) {
     fs::create_directories(recoveryFolder());
     WriteBytes(copyFile(), OtherSongBytes());
-    dialogs_.yesNoCancelAnswers = {1};
+    fakes_.dialogs.yesNoCancelAnswers = {1};
     StartTracker();
-    ASSERT_EQ(dialogs_.asked.size(), 1u);
-    EXPECT_EQ(dialogs_.asked[0].text, u"Restore the unsaved song untitled?");
+    ASSERT_EQ(fakes_.dialogs.asked.size(), 1u);
+    EXPECT_EQ(fakes_.dialogs.asked[0].text, u"Restore the unsaved song untitled?");
     EXPECT_EQ(Note(2, 4), u'e');
     EXPECT_EQ(state().editor.songName, u"");
 }
@@ -421,15 +399,15 @@ TEST_P(Recovery, DamagedCopyIsOfferedAsLostAndKeptRenamed) {
         WriteBytes(nameFile(), "lost tune.dat");
         const auto type = fs::symlink_status(copyFile()).type();
         const std::string bytes = c.damage == Damage::NotASong ? ReadBytes(copyFile()) : std::string();
-        dialogs_ = ScriptedDialogs();
+        fakes_.dialogs = ScriptedDialogs();
         StartTracker();
 
-        ASSERT_EQ(dialogs_.asked.size(), 1u);
-        EXPECT_EQ(dialogs_.asked[0].kind, u"notice");
-        EXPECT_EQ(dialogs_.asked[0].title, u"Recovery");
+        ASSERT_EQ(fakes_.dialogs.asked.size(), 1u);
+        EXPECT_EQ(fakes_.dialogs.asked[0].kind, u"notice");
+        EXPECT_EQ(fakes_.dialogs.asked[0].title, u"Recovery");
         const fs::path kept = recoveryFolder() / "recovery.dat.damaged";
         const String lost = u"The unsaved song lost tune.dat could not be read and is lost.";
-        EXPECT_EQ(dialogs_.asked[0].text, lost + u" The damaged copy was kept as " + ProgramPath(kept) + u".");
+        EXPECT_EQ(fakes_.dialogs.asked[0].text, lost + u" The damaged copy was kept as " + ProgramPath(kept) + u".");
         EXPECT_FALSE(fs::exists(fs::symlink_status(copyFile())));
         EXPECT_EQ(fs::symlink_status(kept).type(), type);
         if (c.damage == Damage::NotASong) {
@@ -441,7 +419,7 @@ TEST_P(Recovery, DamagedCopyIsOfferedAsLostAndKeptRenamed) {
 
         // Another damaged copy at the next start keeps the first.
         WriteBytes(copyFile(), "still not a song");
-        dialogs_ = ScriptedDialogs();
+        fakes_.dialogs = ScriptedDialogs();
         StartTracker();
         EXPECT_EQ(ReadBytes(recoveryFolder() / "recovery.dat.damaged-2"), "still not a song");
         EXPECT_EQ(fs::symlink_status(kept).type(), type);

@@ -10,10 +10,7 @@
 #include "app/TrackerApp.h"
 #include "app/core/Clicks.h"
 #include "app/core/Layout.h"
-#include "platform/App.h"
-#include "platform/Audio.h"
-#include "tests/fakes/RecordingGraphics.h"
-#include "tests/fakes/ScriptedDialogs.h"
+#include "tests/fakes/FakeDevices.h"
 #include "tests/files/SongFixtures.h"
 #include "tests/platform/FileTestSupport.h"
 
@@ -38,15 +35,15 @@ protected:
     // The files as above and a new tracker, with no question asked yet.
     void StartTracker() {
         app_.reset();
-        dialogs_ = ScriptedDialogs();
-        host_ = NoHost();
-        input_.Reset();
+        fakes_.dialogs = ScriptedDialogs();
+        fakes_.host = NoHost();
+        fakes_.input.Reset();
         fs::remove_all(songs());
         fs::create_directories(songs());
         fs::create_directories(folder() / "elsewhere");
         WriteBytes(songs() / "tune.dat", kOldBytes);
         WriteBytes(folder() / "elsewhere" / "other.dat", OtherSongBytes());
-        app_ = std::make_unique<TrackerApp>(Devices{graphics_, audio_, input_, dialogs_, host_});
+        app_ = std::make_unique<TrackerApp>(fakes_.devices());
         app_->Create();
         app_->State().editor.songName = u"tune.dat";
         RunUpdate();
@@ -56,18 +53,9 @@ protected:
     Tracker& state() { return app_->State(); }
     char16_t Note(int channel, int row) { return Column(state().song, ColumnKind::Note, channel)[row]; }
 
-    void RunUpdate() {
-        app_->Update();
-        input_.EndUpdate();
-    }
-    void Hit(int code) {
-        input_.KeyPress(code);
-        input_.KeyRelease(code);
-    }
-    void Click(int x, int y) {
-        input_.PointerMoved(static_cast<float>(x), static_cast<float>(y));
-        Hit(KeyCode::kLeftButton);
-    }
+    void RunUpdate() { fakes_.RunUpdate(*app_); }
+    void Hit(int code) { fakes_.Hit(code); }
+    void Click(int x, int y) { fakes_.Click(static_cast<float>(x), static_cast<float>(y)); }
     // The window's close button, as the host delivers it.
     void Close() {
         Hit(KeyCode::kCloseKey);
@@ -77,20 +65,16 @@ protected:
     void EditOneNote() {
         Hit(KeyCode::kSpace);
         RunUpdate();
-        input_.TypedChar('q');
+        fakes_.input.TypedChar('q');
         RunUpdate();
     }
     int Asked(const String& kind) const {
         int count = 0;
-        for (const auto& question : dialogs_.asked) count += question.kind == kind ? 1 : 0;
+        for (const auto& question : fakes_.dialogs.asked) count += question.kind == kind ? 1 : 0;
         return count;
     }
 
-    ScriptedDialogs dialogs_;
-    NoHost host_;
-    InputState input_;
-    NullAudioDevice audio_;
-    RecordingGraphics graphics_;
+    FakeDevices fakes_;
     std::unique_ptr<TrackerApp> app_;
 };
 INSTANTIATE_FILE_TEST(UnsavedGuard);
@@ -144,26 +128,26 @@ TEST_P(UnsavedGuard, CloseAndLoadAskOnlyAboutUnsavedChangesAndFollowTheAnswer) {
             case Answer::NotAsked:
                 break;
             case Answer::YesAndSaved:
-                dialogs_.yesNoCancelAnswers = {1};
-                dialogs_.okCancelAnswers = {true};
+                fakes_.dialogs.yesNoCancelAnswers = {1};
+                fakes_.dialogs.okCancelAnswers = {true};
                 break;
             case Answer::YesButSaveCancelled:
-                dialogs_.yesNoCancelAnswers = {1};
-                dialogs_.okCancelAnswers = {false};
+                fakes_.dialogs.yesNoCancelAnswers = {1};
+                fakes_.dialogs.okCancelAnswers = {false};
                 break;
             case Answer::YesButSaveFails:  // the name's folder does not exist
                 state().editor.songName = u"missing/tune.dat";
-                dialogs_.yesNoCancelAnswers = {1};
-                dialogs_.okCancelAnswers = {true};
+                fakes_.dialogs.yesNoCancelAnswers = {1};
+                fakes_.dialogs.okCancelAnswers = {true};
                 break;
             case Answer::No:
-                dialogs_.yesNoCancelAnswers = {0};
+                fakes_.dialogs.yesNoCancelAnswers = {0};
                 break;
             case Answer::Cancel:
-                dialogs_.yesNoCancelAnswers = {-1};
+                fakes_.dialogs.yesNoCancelAnswers = {-1};
                 break;
         }
-        dialogs_.fileAnswers = {ProgramPath(folder() / "elsewhere" / "other.dat")};
+        fakes_.dialogs.fileAnswers = {ProgramPath(folder() / "elsewhere" / "other.dat")};
 
         if (c.action == Action::Close) {
             Close();
@@ -173,7 +157,7 @@ TEST_P(UnsavedGuard, CloseAndLoadAskOnlyAboutUnsavedChangesAndFollowTheAnswer) {
         }
 
         EXPECT_EQ(Asked(u"yesnocancel"), c.changed ? 1 : 0);
-        EXPECT_EQ(host_.quitRequested, c.ended);
+        EXPECT_EQ(fakes_.host.quitRequested, c.ended);
         const bool loaded = c.song == SongAfter::Loaded;
         EXPECT_EQ(Asked(u"file"), loaded ? 1 : 0) << "the requester opens only when the load goes on";
         EXPECT_EQ(Note(1, 0), c.song == SongAfter::Edited ? u'q' : u'.');
@@ -197,15 +181,15 @@ TEST_P(UnsavedGuard, CloseAndLoadAskOnlyAboutUnsavedChangesAndFollowTheAnswer) {
 
 TEST_P(UnsavedGuard, TheQuestionNamesTheSongOrCallsItUntitled) {
     EditOneNote();
-    dialogs_.yesNoCancelAnswers = {-1, -1};
+    fakes_.dialogs.yesNoCancelAnswers = {-1, -1};
     Close();
     state().editor.songName = u"";
     Close();
-    ASSERT_EQ(dialogs_.asked.size(), 2u);
-    EXPECT_EQ(dialogs_.asked[0].title, u"Unsaved Changes");
-    EXPECT_EQ(dialogs_.asked[0].text, u"Save changes to tune.dat?");
-    EXPECT_EQ(dialogs_.asked[1].text, u"Save changes to untitled?");
-    EXPECT_FALSE(host_.quitRequested);
+    ASSERT_EQ(fakes_.dialogs.asked.size(), 2u);
+    EXPECT_EQ(fakes_.dialogs.asked[0].title, u"Unsaved Changes");
+    EXPECT_EQ(fakes_.dialogs.asked[0].text, u"Save changes to tune.dat?");
+    EXPECT_EQ(fakes_.dialogs.asked[1].text, u"Save changes to untitled?");
+    EXPECT_FALSE(fakes_.host.quitRequested);
 }
 
 // What only looks like a change: a new name, an instrument shown for the first time (its WAV and ENV are
@@ -234,28 +218,28 @@ TEST_P(UnsavedGuard, RenamingViewingAndUndoneEditsAreNoChange) {
         RunUpdate();
         EXPECT_FALSE(state().saved.unsaved);
         Close();
-        EXPECT_TRUE(host_.quitRequested);
-        EXPECT_TRUE(dialogs_.asked.empty());
+        EXPECT_TRUE(fakes_.host.quitRequested);
+        EXPECT_TRUE(fakes_.dialogs.asked.empty());
     }
 }
 
 TEST_P(UnsavedGuard, ASaveOrALoadMakesTheSongSavedAgain) {
     EditOneNote();
-    dialogs_.okCancelAnswers = {true};
+    fakes_.dialogs.okCancelAnswers = {true};
     Hit(KeyCode::F(11));
     RunUpdate();
     ASSERT_EQ(state().transport.statusText, u"File Saved...");
     EXPECT_FALSE(state().saved.unsaved);
 
-    input_.TypedChar('w');
+    fakes_.input.TypedChar('w');
     RunUpdate();
     EXPECT_TRUE(state().saved.unsaved);
-    dialogs_.yesNoCancelAnswers = {0};
-    dialogs_.fileAnswers = {ProgramPath(folder() / "elsewhere" / "other.dat")};
+    fakes_.dialogs.yesNoCancelAnswers = {0};
+    fakes_.dialogs.fileAnswers = {ProgramPath(folder() / "elsewhere" / "other.dat")};
     Hit(KeyCode::F(12));
     RunUpdate();
     ASSERT_EQ(state().transport.statusText, u"File Loaded...");
     EXPECT_FALSE(state().saved.unsaved);
     Close();
-    EXPECT_TRUE(host_.quitRequested);
+    EXPECT_TRUE(fakes_.host.quitRequested);
 }

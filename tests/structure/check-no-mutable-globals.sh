@@ -5,25 +5,30 @@
 # Usage: check-no-mutable-globals.sh library.a...
 set -euo pipefail
 
-# Compiler and standard library objects that are not state of ours.
-allowed='^(DW\.ref\.|std::|__gnu_cxx::)'
-
-found=0
-for library in "$@"; do
-  while IFS='|' read -r name _ class _ _ _ section; do
-    name=$(echo "$name" | sed 's/ *$//')
-    section=$(echo "$section" | tr -d ' ')
-    case "$section" in
-      .data.rel.ro*|.rodata*) continue ;;
-      .data*|.bss*|.tbss*|.tdata*) ;;
-      *) continue ;;
-    esac
-    if [[ "$name" =~ $allowed ]]; then continue; fi
-    echo "$(basename "$library"): mutable global '$name' in $section"
-    found=1
-  done < <(nm -C --defined-only --format=sysv "$library" 2>/dev/null | grep '|')
-done
-if [ "$found" -ne 0 ]; then
+# One awk pass reads the symbol tables of every library (nm's System V format: "name|value|class|type|size|
+# line|section"), each preceded by a line naming its library. Compiler and standard library objects
+# (DW.ref., std::, __gnu_cxx::) are not state of ours.
+report=$(
+  for library in "$@"; do
+    echo "@library $(basename "$library")"
+    nm -C --defined-only --format=sysv "$library" 2>/dev/null || true
+  done | awk -F'|' '
+    /^@library / { library = substr($0, 10); next }
+    NF < 7 { next }
+    {
+      name = $1
+      sub(/ +$/, "", name)
+      section = $7
+      for (i = 8; i <= NF; ++i) section = section "|" $i
+      gsub(/ /, "", section)
+      if (section ~ /^(\.data\.rel\.ro|\.rodata)/) next
+      if (section !~ /^(\.data|\.bss|\.tbss|\.tdata)/) next
+      if (name ~ /^(DW\.ref\.|std::|__gnu_cxx::)/) next
+      print library ": mutable global \047" name "\047 in " section
+    }'
+)
+if [ -n "$report" ]; then
+  echo "$report"
   echo "State belongs in the Tracker (app/Tracker.h) and is passed as a parameter."
   exit 1
 fi
