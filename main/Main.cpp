@@ -36,9 +36,10 @@ void RunTracker(const CommandOptions& options) {
     const String settingsFile = DefaultSettingsFile();
     const Settings settings = SettingsAtStart(settingsFile, options.scale);
     host.SetPictureScale(settings.scale);
-    host.UseOpenGl(false);
-    // The window appears at once; the GL driver loads meanwhile, while the sound device opens and the
-    // tracker is made, and the loop makes the context current before the tracker's Create draws anything.
+    host.UseOpenGl(options.renderer == Renderer::Gl);
+    // The window appears at once. Drawn with OpenGL, the GL driver loads meanwhile, while the sound device opens
+    // and the tracker is made, and the loop makes the context current before the tracker's Create draws
+    // anything; drawn in memory (the default), no GL driver is loaded at all.
     host.ShowWindow(kWindowWidth, kWindowHeight, kWindowDecorated);
     // Installed, the songs live in the user's music folder: made at the first start, with the demo song in it.
     PrepareUserSongsFolder();

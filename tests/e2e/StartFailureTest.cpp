@@ -28,29 +28,32 @@ TEST(TrackerStart, WithoutDisplaySaysSoInOneLineAndEndsWithOne) {
     EXPECT_EQ(tracker.standardOutput(), "");
 }
 
-// A display that cannot be reached, or one whose OpenGL the program cannot use: one line on standard error
-// saying what is wrong and what to do, exit status 1, no crash. The window step's own line stays on
-// standard output where it has one.
+// A display that cannot be reached, or one whose OpenGL the program cannot use when asked to draw with it: one
+// line on standard error saying what is wrong and what to do, exit status 1, no crash. The window step's own
+// line stays on standard output where it has one. Drawn in memory (the default), the program needs no OpenGL
+// and starts on such a display.
 TEST(TrackerStart, StartFailuresSayWhatIsWrongInOneLineAndEndWithOne) {
     struct Case {
         const char* what;
         std::map<std::string, std::string> environment;
         const char* stderrStart;
         const char* stdoutEnd;
+        std::vector<std::string> arguments = {};
     };
     const Case cases[] = {
         {"no X server on the display", {{"DISPLAY", ":987"}}, "vonq-tracker: cannot open the display ':987'", ""},
         {"indirect GLX",
          {{"LIBGL_ALWAYS_INDIRECT", "1"}},
          "vonq-tracker: the X server gave no OpenGL window",
-         "glfwCreateWindow FAILED!\n"},
+         "glfwCreateWindow FAILED!\n",
+         {"--renderer", "gl"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TrackerProcess tracker;
         std::map<std::string, std::string> environment = c.environment;
         environment["ALSOFT_DRIVERS"] = "null";
-        tracker.start(environment);
+        tracker.start(environment, c.arguments);
         EXPECT_EQ(tracker.waitForExit(), 1);
         const std::string err = tracker.standardError();
         EXPECT_TRUE(err.starts_with(c.stderrStart)) << err;
@@ -113,21 +116,46 @@ private:
 
 }  // namespace
 
-// On a 16-bit screen the window gets its drawing surface (a child window of the screen's depth) the first
-// time: the window the program maps is the one it keeps, and it shows the tracker.
-TEST(TrackerStart, ASixteenBitScreenGetsItsSurfaceTheFirstTime) {
-    PrivateXServer server(16);
-    ASSERT_TRUE(server.Ready());
+// On a 16-bit screen the window shows the tracker. Drawn with OpenGL it gets its drawing surface (a child
+// window of the screen's depth) the first time: the window the program maps is the one it keeps. Drawn in
+// memory, its pixels are converted to the screen's format.
+TEST(TrackerStart, ASixteenBitScreenShowsTheTracker) {
+    for (const bool gl : {true, false}) {
+        SCOPED_TRACE(gl ? "gl" : "cpu");
+        PrivateXServer server(16);
+        ASSERT_TRUE(server.Ready());
+        TrackerProcess tracker;
+        tracker.start({{"DISPLAY", server.Name()}, {"ALSOFT_DRIVERS", "null"}},
+                      gl ? std::vector<std::string>{"--renderer", "gl"} : std::vector<std::string>{});
+        const std::string window = server.WaitForWindow();
+        ASSERT_NE(window, "") << tracker.standardOutput() << tracker.standardError();
+        if (gl) {
+            WaitUntil(
+                [&] { return server.Run("xwininfo -children -id " + window).find("1 child:") != std::string::npos; },
+                10, 0.1);
+            EXPECT_NE(server.Run("xwininfo -children -id " + window).find("1 child:"), std::string::npos);
+            EXPECT_EQ(server.WaitForWindow(), window) << "the window was made again";
+        }
+        // A pixel of the right-hand panel's background, black until the first picture.
+        const std::string panel = "import -window " + window + " -crop 1x1+630+200 +repage txt:- 2>/dev/null";
+        WaitUntil([&] { return server.Run(panel).find("#000000") == std::string::npos; }, 10, 0.1);
+        const std::string pixel = server.Run(panel);
+        EXPECT_NE(pixel.find("0,0:"), std::string::npos) << pixel;
+        EXPECT_EQ(pixel.find("#000000"), std::string::npos) << pixel;
+        EXPECT_TRUE(tracker.running());
+        server.Run("xdotool windowclose " + window);
+        tracker.signal(SIGTERM);
+        tracker.waitForExit();
+    }
+}
+
+// Drawn in memory, the program needs no OpenGL: a display whose GLX is unusable still shows the tracker.
+TEST(TrackerStart, DrawnInMemoryItNeedsNoOpenGl) {
     TrackerProcess tracker;
-    tracker.start({{"DISPLAY", server.Name()}, {"ALSOFT_DRIVERS", "null"}});
-    const std::string window = server.WaitForWindow();
-    ASSERT_NE(window, "") << tracker.standardOutput() << tracker.standardError();
-    WaitUntil([&] { return server.Run("xwininfo -children -id " + window).find("1 child:") != std::string::npos; }, 10,
-              0.1);
-    EXPECT_NE(server.Run("xwininfo -children -id " + window).find("1 child:"), std::string::npos);
-    EXPECT_EQ(server.WaitForWindow(), window) << "the window was made again";
+    tracker.start({{"ALSOFT_DRIVERS", "null"}, {"LIBGL_ALWAYS_INDIRECT", "1"}});
+    ASSERT_NE(tracker.waitForWindow(), 0u) << tracker.standardOutput() << tracker.standardError();
     EXPECT_TRUE(tracker.running());
-    server.Run("xdotool windowclose " + window);
+    EXPECT_EQ(tracker.standardError().find("OpenGL"), std::string::npos) << tracker.standardError();
     tracker.signal(SIGTERM);
     tracker.waitForExit();
 }
