@@ -42,6 +42,7 @@ std::unique_ptr<SoundOutput> OpenSoundOutput();
 
 // Modal GTK dialogs. Their module (vonq-tracker-dialogs.so, see DialogsModuleCandidates) is loaded and GTK started
 // at the first request; after each dialog `restoreFocus` hands the keyboard focus back to the program's window.
+// Call it before any other thread starts: it keeps GDK from loading the GL driver.
 std::unique_ptr<Dialogs> CreateGtkDialogs(std::function<void()> restoreFocus);
 
 // The files the dialogs' module is loaded from, tried in this order, for the executable at its real path

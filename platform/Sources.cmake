@@ -1,6 +1,6 @@
 # The platform seams and the device-free code behind them: interfaces of the devices, input state, paths,
-# files, sound file readers, the frame scheduler and the GL batching logic. No part of app/, no GLFW, GL,
-# OpenAL or GTK.
+# files, sound file readers, the frame scheduler, draw lists and the painters that draw them (in memory, GL).
+# No part of app/, no GLFW, GL, OpenAL or GTK.
 tracker_layer(NAME tracker_platform
   PUBLISH platform
   SOURCES

@@ -2,6 +2,7 @@
 #include <dlfcn.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -89,5 +90,9 @@ std::vector<std::string> DialogsModuleCandidates(const std::filesystem::path& ex
 }
 
 std::unique_ptr<Dialogs> CreateGtkDialogs(std::function<void()> restoreFocus) {
+    // GDK looks for OpenGL visuals when it opens the display, which loads the GL driver (Mesa's with LLVM:
+    // about 55 MB) that the requesters never use. Turned off here, before any other thread exists; a value
+    // the user set stays.
+    setenv("GDK_GL", "disable", 0);
     return std::make_unique<GtkModuleDialogs>(std::move(restoreFocus));
 }
