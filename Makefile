@@ -1,4 +1,5 @@
 # The two commands of the project: `make run` and `make test`. Both install missing Debian packages first.
+# `make check` is the quick loop while working: format, build and the tests that need no end-to-end run.
 # `make install`, `make uninstall` and `make deb` install the program like any other on the machine.
 BUILD_DIR ?= build
 # A second build tree for the sanitizer run, with its own run folder so that it never overwrites the
@@ -16,9 +17,17 @@ SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:strict_i
                LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer/lsan.supp:print_suppressions=0 \
                UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-# The tests where threads meet (the sound thread, the export's thread) built with ThreadSanitizer.
-THREADS_TARGETS = tracker_output_tests tracker_sound_tests tracker_export_tests
-THREADS_ENV = TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tests/sanitizer/tsan.supp
+# The tests that start threads, built with ThreadSanitizer: the sound outputs' and the live sound's threads
+# (SoundOutputs, LiveSound), the export's thread (ExportSound, F3Export), and the window's start, which loads
+# the GL driver on a thread of its own while the window maps (WindowSurface).
+THREADS_TARGETS = tracker_output_tests tracker_sound_tests tracker_export_tests tracker_gl_tests
+THREADS_TESTS = '^(SoundOutputs|LiveSound|ExportSound|F3Export|WindowSurface)'
+# LP_NUM_THREADS=0 as the program sets it in StartGlfw (the window tests call glfwInit themselves): Mesa's
+# software driver then draws on the calling thread. Left to start its own workers, llvmpipe's threads were
+# reported racing on a mutex inside swrast_dri.so that they synchronise in uninstrumented code; the program
+# never runs them.
+THREADS_ENV = LP_NUM_THREADS=0 \
+              TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tests/sanitizer/tsan.supp
 
 # Installing and packaging build in a tree of their own, without the tests, with the run folder inside it (so
 # the demo song and the data files come from the generators, never from run/) and with Debian's hardening
@@ -28,7 +37,7 @@ PACKAGE_BUILD_DIR ?= build-package
 PREFIX ?= /usr/local
 BUILD_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
 
-.PHONY: run test format build deps-run deps-test deps-format deps-package clean install uninstall deb package-build
+.PHONY: run test check format build deps-run deps-test deps-format deps-package clean install uninstall deb package-build
 
 run: deps-run
 	cmake -S . -B $(BUILD_DIR) -DTRACKER_BUILD_TESTS=OFF
@@ -50,8 +59,15 @@ test: deps-test
 	      -DTRACKER_SANITIZE_THREADS=ON -DTRACKER_RUN_DIR=$(abspath $(THREADS_BUILD_DIR))/run
 	cmake --build $(THREADS_BUILD_DIR) -j $(JOBS) --target $(THREADS_TARGETS)
 	$(THREADS_ENV) scripts/with-xvfb.sh \
-	  ctest --test-dir $(THREADS_BUILD_DIR) -R '^(SoundOutputs|LiveSound|ExportSound|F3Export)' \
-	        --output-on-failure -j $(JOBS)
+	  ctest --test-dir $(THREADS_BUILD_DIR) -R $(THREADS_TESTS) --output-on-failure -j $(JOBS)
+
+# The quick loop while working: the format check, the build, and every test but the end-to-end ones (which
+# start the real program and take minutes), in BUILD_DIR. `make test` runs all of it and more.
+check: deps-test
+	scripts/check-format.sh
+	cmake -S . -B $(BUILD_DIR) -DTRACKER_BUILD_TESTS=ON -DTRACKER_WARNINGS_AS_ERRORS=ON
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+	scripts/with-xvfb.sh ctest --test-dir $(BUILD_DIR) -LE e2e --output-on-failure -j $(JOBS)
 
 # Rewrites every project source in place to follow .clang-format.
 format: deps-format
