@@ -76,47 +76,50 @@ void RunEditorSpinners(const InputState& input, EditorState& editor) {
     editor.currentInstrument = Spinner(input, kInstrumentSpinner, editor.currentInstrument, 1, 15);
 }
 
-// The spinners of the song's values. Without a click a spinner still brings its value into its range, so
-// every Update clamps the shown instrument's values, the speed, the length and the shown order entry.
+// The spinners of the song's values. Without a click a spinner still brings its value into its range, as
+// ClampShownValues does.
 void RunSongSpinners(const InputState& input, Song& song, int instrument, int position) {
-    song.speed = Spinner(input, kSpeedSpinner, song.speed, 1, 16);
-    song.songLengthRows =
-        Spinner(input, kLengthSpinner, song.songLengthRows / kRowsPerPattern, 1, kMaxSongPositions) * kRowsPerPattern;
+    song.speed = Spinner(input, kSpeedSpinner, song.speed, kSpeedRange.min, kSpeedRange.max);
+    song.songLengthRows = Spinner(input, kLengthSpinner, song.songLengthRows / kRowsPerPattern, kSongPositionsRange.min,
+                                  kSongPositionsRange.max) *
+                          kRowsPerPattern;
 
-    auto spin = [&](Point at, InstrumentField f, int min, int max) {
+    auto spin = [&](Point at, InstrumentField f) {
         int32_t& value = InstrumentValue(song, instrument, f);
-        value = Spinner(input, at, value, min, max);
+        const ValueRange range = SpinnerRangeOf(f);
+        value = Spinner(input, at, value, range.min, range.max);
     };
-    spin(kWavSpinner, InstrumentField::WAV, 1, 7);
-    spin(kPwmSpinner, InstrumentField::PWM, 0, 15);
-    spin(kE2pSpinner, InstrumentField::E2P, 0, 15);
-    spin(kEnvSpinner, InstrumentField::ENV, 1, 255);
-    spin(kArp1Spinner, InstrumentField::ARP1, 0, 12);
-    spin(kArp2Spinner, InstrumentField::ARP2, 0, 12);
-    spin(kSpdSpinner, InstrumentField::SPD, 0, 15);
+    spin(kWavSpinner, InstrumentField::WAV);
+    spin(kPwmSpinner, InstrumentField::PWM);
+    spin(kE2pSpinner, InstrumentField::E2P);
+    spin(kEnvSpinner, InstrumentField::ENV);
+    spin(kArp1Spinner, InstrumentField::ARP1);
+    spin(kArp2Spinner, InstrumentField::ARP2);
+    spin(kSpdSpinner, InstrumentField::SPD);
     // SWP and AMT are the two nibbles of one field: both read it before it is rebuilt from both results.
     int32_t& swpAmt = InstrumentValue(song, instrument, InstrumentField::SWPAMT);
-    int sweep = Spinner(input, kSwpSpinner, SweepOf(swpAmt), 0, 15);
-    int amount = Spinner(input, kAmtSpinner, AmountOf(swpAmt), 0, 15);
+    const ValueRange nibble = SpinnerRangeOf(InstrumentField::SWPAMT);
+    int sweep = Spinner(input, kSwpSpinner, SweepOf(swpAmt), nibble.min, nibble.max);
+    int amount = Spinner(input, kAmtSpinner, AmountOf(swpAmt), nibble.min, nibble.max);
     swpAmt = SwpAmt(sweep, amount);
 
     int& entry = song.orderList[position];
-    entry = Spinner(input, kOrderEntrySpinner, entry, 0, 255);
+    entry = Spinner(input, kOrderEntrySpinner, entry, kOrderEntryRange.min, kOrderEntryRange.max);
 }
 
 // The instrument number first: the value spinners then show and clamp the instrument it now names. What a
 // spinner merely brings into range is taken into the undo history silently; a click is a step of its own
 // (clicks on one spinner in quick succession make one step).
-void RunSpinners(const InputState& input, const InputState& noInput, EditorState& editor, Song& song, UndoHistory& undo,
-                 const UndoPlace& place, int position) {
+void RunSpinners(const InputState& input, EditorState& editor, Song& song, UndoHistory& undo, const UndoPlace& place,
+                 int position) {
     RunEditorSpinners(input, editor);
-    RunSongSpinners(noInput, song, editor.currentInstrument, position);
+    ClampShownValues(song, editor.currentInstrument, position);
     AbsorbIntoHistory(undo, song);
     RunSongSpinners(input, song, editor.currentInstrument, position);
     CommitUndo(undo, song, {u"", place});
 }
 
-// F11 or the save button, and F12 or the load button: the keys the editor's save and load answer to.
+// F11 or the save button, and F12 or the load button.
 bool SaveRequested(const InputState& input) {
     return KeyHit(input, KeyCode::F(11)) || ButtonClicked(input, kSaveButton);
 }
@@ -195,10 +198,11 @@ void TrackerApp::LoadStartSong() {
     if (startSong_.empty()) return;
     NoteChanges(t.saved, t.song);
     if (!MayDropSong(devices_.dialogs, t.saved, t.song, t.editor, t.transport.statusText)) return;
-    t.transport.statusText = LoadSongFile(startSong_, t.song, t.undo, t.editor.songName, t.editor.loadedFile);
+    const FileOutcome outcome = LoadSongFile(startSong_, t.song, t.undo, t.editor.songName, t.editor.loadedFile);
+    t.transport.statusText = StatusTextOf(outcome);
     t.transport.playRow = 0;
     t.transport.position = 0;
-    if (t.transport.statusText == kStatusFileLoaded) MarkSaved(t.saved, t.song);
+    if (outcome == FileOutcome::Loaded) MarkSaved(t.saved, t.song);
 }
 
 // F3 renders the song as it is now to "<name>.wav" in the songs folder, after the OK/Cancel box naming the
@@ -265,15 +269,31 @@ bool TrackerApp::QuitIfAllowed() {
     return true;
 }
 
-// Before the editor loads another song over unsaved changes, asks; when the answer keeps the song (or its
-// save failed), the load request is taken back so the editor never sees it.
-void TrackerApp::AskBeforeLoad() {
+// Before another song is loaded over unsaved changes, asks; false when the answer keeps the song (or its save
+// failed): the load then does not happen. True when no load was asked for.
+bool TrackerApp::MayLoad() {
     Tracker& t = *tracker_;
-    InputState& input = devices_.input;
-    if (!LoadRequested(input)) return;
-    if (MayDropSong(devices_.dialogs, t.saved, t.song, t.editor, t.transport.statusText)) return;
-    input.ClearHits(KeyCode::F(12));
-    input.ClearHits(KeyCode::kLeftButton);
+    if (!LoadRequested(devices_.input)) return true;
+    return MayDropSong(devices_.dialogs, t.saved, t.song, t.editor, t.transport.statusText);
+}
+
+// F11 or the save button saves the song under its name; then F12 or the load button loads a chosen file, when
+// `loadAllowed`. The status line tells the last one's outcome, which is returned; none when neither ran.
+std::optional<FileOutcome> TrackerApp::RunFileCommands(bool loadAllowed) {
+    Tracker& t = *tracker_;
+    std::optional<FileOutcome> outcome;
+    if (SaveRequested(devices_.input)) {
+        outcome = SaveSong(devices_.dialogs, t.song, t.editor.songName, t.editor.loadedFile);
+        t.transport.statusText = StatusTextOf(*outcome);
+    }
+    if (loadAllowed && LoadRequested(devices_.input)) {
+        outcome = LoadSong(devices_.dialogs, t.song, t.undo, t.editor.songName, t.editor.loadedFile);
+        t.transport.statusText = StatusTextOf(*outcome);
+        t.transport.playRow = 0;
+        t.transport.position = 0;
+        t.editor.marked = false;
+    }
+    return outcome;
 }
 
 // Ctrl+N: after the unsaved-changes question, an empty song with no name and a fresh undo history, shown
@@ -327,23 +347,22 @@ void TrackerApp::PlayAndEdit() {
     t.transport.tick = 0;
     FinishWavExport();
     StartWavExport();
-    AskBeforeLoad();
+    const bool loadAllowed = MayLoad();
     NewSong();
-    // The save and load tell how they went only by their status texts.
-    const bool fileCommand = SaveRequested(input) || LoadRequested(input);
     const UndoPlace place = PlaceOf(t.editor, t.transport);
     const bool nameEntryGoesOn = t.editor.instrumentNameEntry;
-    EditorPass pass{t.editor, t.song, t.undo, t.transport, t.preview, t.waves, audio, input, devices_.dialogs};
+    EditorPass pass{t.editor, t.song, t.undo, t.transport, t.preview, t.waves, audio, input};
+    EditorTextEntries(pass);
+    const std::optional<FileOutcome> fileOutcome = RunFileCommands(loadAllowed);
     EditorUpdate(pass);
     CommitUndo(t.undo, t.song, {pass.action, place, nameEntryGoesOn});
-    if (fileCommand && (t.transport.statusText == kStatusFileSaved || t.transport.statusText == kStatusFileLoaded)) {
-        MarkSaved(t.saved, t.song);
-    }
+    // The song as this Update's pass left it is the saved state.
+    if (fileOutcome == FileOutcome::Saved || fileOutcome == FileOutcome::Loaded) MarkSaved(t.saved, t.song);
     WrapPlayRow(t.transport, t.song);
-    RunSpinners(input, noInput_, t.editor, t.song, t.undo, place, t.transport.position);
-    // The saved song is clamped as the shown one is, so values a spinner merely brings into range (instrument
-    // 1's WAV and ENV of a new song, a loaded file's out-of-range values) never count as a change.
-    RunSongSpinners(noInput_, t.saved.song, t.editor.currentInstrument, t.transport.position);
+    RunSpinners(input, t.editor, t.song, t.undo, place, t.transport.position);
+    // The saved song's shown values are clamped as the song's are, so values merely brought into range
+    // (instrument 1's WAV and ENV of a new song, a loaded file's out-of-range values) never count as a change.
+    ClampShownValues(t.saved.song, t.editor.currentInstrument, t.transport.position);
 }
 
 AudioDevice& TrackerApp::Audio() {

@@ -7,8 +7,10 @@
 #include <optional>
 
 #include "app/Tracker.h"
+#include "app/core/Timing.h"
 #include "app/engine/LiveSound.h"
 #include "app/export/WavExport.h"
+#include "app/files/SongCommands.h"
 #include "platform/App.h"
 #include "platform/Audio.h"
 #include "platform/Dialogs.h"
@@ -17,7 +19,6 @@
 #include "platform/Mixdown.h"
 #include "platform/SoundOutput.h"
 
-constexpr int kUpdatesPerSecond = 51;
 constexpr char16_t kStatusSoundLost[] = u"Sound Lost!";  // the sound output went away
 
 // The devices a tracker works through. The caller owns them; they outlive the application.
@@ -72,7 +73,8 @@ public:
 private:
     void PlayAndEdit();
     bool QuitIfAllowed();  // true when the host was asked to end the program
-    void AskBeforeLoad();
+    bool MayLoad();
+    std::optional<FileOutcome> RunFileCommands(bool loadAllowed);
     void NewSong();          // Ctrl+N
     void ShowRecoveryOff();  // "Recovery Off!" once
     void LoadStartSong();
@@ -85,7 +87,6 @@ private:
     Devices devices_;
     Painter painter_;
     std::unique_ptr<Tracker> tracker_;
-    const InputState noInput_{};  // no key, no click: spinners run over it only clamp their values
     String startSong_;
     std::unique_ptr<WavExportJob> wavExport_;  // the running or finished export; its end joins the thread
     bool recoveryWanted_ = false;              // a recovery folder was given, even an empty (unknown) one

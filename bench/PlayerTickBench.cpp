@@ -7,6 +7,7 @@
 
 #include "app/Tracker.h"
 #include "app/core/Song.h"
+#include "app/core/Timing.h"
 #include "app/engine/Sequencer.h"
 #include "app/engine/VoiceSynth.h"
 #include "app/engine/WaveSet.h"
@@ -85,7 +86,7 @@ BENCHMARK(BM_SynthesisTick_RecordingFake);
 
 void BM_PlayerTickWithRowStep_OpenAl(benchmark::State& state) {
     OverrideApplicationDirectory(WidenLatin1(TRACKER_RUN_DIR));
-    AlLoopbackRenderer renderer;
+    AlLoopbackRenderer renderer(kDefaultSampleRate);
     AudioDevice& audio = *renderer.Audio();
     auto tracker = PrepareSong(audio);
     for (auto _ : state) Tick(*tracker, audio);
@@ -94,7 +95,7 @@ BENCHMARK(BM_PlayerTickWithRowStep_OpenAl);
 
 void BM_SynthesisTick_OpenAl(benchmark::State& state) {
     OverrideApplicationDirectory(WidenLatin1(TRACKER_RUN_DIR));
-    AlLoopbackRenderer renderer;
+    AlLoopbackRenderer renderer(kDefaultSampleRate);
     AudioDevice& audio = *renderer.Audio();
     auto tracker = PrepareSong(audio);
     Tick(*tracker, audio);
@@ -106,15 +107,16 @@ BENCHMARK(BM_SynthesisTick_OpenAl);
 // One Update of a playing song as the listener gets it: the tick, then the mixer's 864 or 865 frames.
 void BM_PlayerTickAndMixing_OpenAl(benchmark::State& state) {
     OverrideApplicationDirectory(WidenLatin1(TRACKER_RUN_DIR));
-    AlLoopbackRenderer renderer;
+    AlLoopbackRenderer renderer(kDefaultSampleRate);
     AudioDevice& audio = *renderer.Audio();
     auto tracker = PrepareSong(audio);
     std::vector<float> frames;
     frames.reserve(4096);
+    int64_t tick = 0;
     for (auto _ : state) {
         frames.clear();
         Tick(*tracker, audio);
-        renderer.RenderUpdate(frames);
+        renderer.RenderAppending(static_cast<int>(FramesOfTick(tick++, kDefaultSampleRate)), frames);
     }
 }
 BENCHMARK(BM_PlayerTickAndMixing_OpenAl);

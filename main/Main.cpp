@@ -64,6 +64,8 @@ void RunTracker(const CommandOptions& options) {
     app.StartWithSettings(settingsFile, settings);
     if (!options.songPath.empty()) app.LoadOnStart(DecodeFileName(AbsolutePath(options.songPath)));
     if (sound) output->Start([&sound](int frames, float* out) { sound->Render(frames, out); });
+    // Returns once the tracker quits (the close button) or an ending signal came. Everything made here is then
+    // released in order: the tracker stops and joins a running WAV export (its temporary file goes with it).
     host.RunMainLoop(app);
     output.reset();  // the sound thread ends before the tracker's waves are released
 }

@@ -20,8 +20,8 @@ public:
     virtual void SetUpdateFrequency(int hz) = 0;  // Updates per second; 0 runs one Update per frame
     virtual int ScreenWidth() = 0;                // pixels of the window's drawing area
     virtual int ScreenHeight() = 0;
-    // Ends the program as the window's close button does: exit status 0, no output, no further Update or
-    // Render. A host that cannot end the process only records the request and returns.
+    // Ends the program as the window's close button does: no further Update or Render, the host's loop returns,
+    // and the program leaves through main (every owner cleans up) with exit status 0 and no output.
     virtual void Quit() = 0;
 };
 

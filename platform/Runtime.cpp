@@ -107,8 +107,6 @@ void RaiseRuntimeError(std::string_view message) {
     }
 }
 
-void EndProgram() { RaiseRuntimeError({}); }
-
 void ReportUncaughtException() {
     PrintLine(std::string_view("Kelvaron Runtime Error : Uncaught Kelvaron Exception"));
     ExitProcess(-1);

@@ -15,9 +15,6 @@ void PrintLine(std::string_view asciiText);
 // An empty message exits with status 0 at once. Never returns.
 [[noreturn]] void RaiseRuntimeError(std::string_view message);
 
-// Ends the program with exit status 0 and no output (the window's close button).
-[[noreturn]] void EndProgram();
-
 // "Kelvaron Runtime Error : Uncaught Kelvaron Exception", then exit status -1.
 [[noreturn]] void ReportUncaughtException();
 

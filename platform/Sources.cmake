@@ -8,7 +8,6 @@ tracker_layer(NAME tracker_platform
     platform/DialogText.cpp
     platform/FileLock.cpp
     platform/FileReplace.cpp
-    platform/FileStream.cpp
     platform/FrameLoop.cpp
     platform/DrawList.cpp
     platform/GlPainter.cpp

@@ -59,7 +59,6 @@ tracker_unit_tests(tracker_files_tests
 tracker_unit_tests(tracker_platform_tests
   tests/platform/DialogTextTest.cpp
   tests/platform/DrawListTest.cpp
-  tests/platform/FileStreamTest.cpp
   tests/platform/FrameLoopTest.cpp
   tests/platform/GlRendererTest.cpp
   tests/platform/GraphicsTest.cpp

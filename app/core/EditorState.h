@@ -11,6 +11,15 @@
 
 enum class KeyboardLayout { De, Us };
 
+// The "US" layout swaps y/Y and z/Z so the same physical keys give the same notes; "DE" changes nothing. Typed
+// characters go through it on their way into a note column, and the piano map through it on its way to the screen.
+constexpr int ApplyLayoutSwap(KeyboardLayout layout, int ch) {
+    if (layout != KeyboardLayout::Us) return ch;
+    if (ch == u'y' || ch == u'Y') return u'z';
+    if (ch == u'z' || ch == u'Z') return u'y';
+    return ch;
+}
+
 // The label the layout field shows: "DE" or "US".
 constexpr std::u16string_view LayoutLabel(KeyboardLayout layout) {
     return layout == KeyboardLayout::Us ? u"US" : u"DE";

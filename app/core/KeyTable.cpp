@@ -14,13 +14,6 @@ constexpr std::u16string_view kWhiteNames = u"CDEFGAB";
 constexpr int kWhiteKeysPerOctave = 7;
 constexpr int kUpperBlockShift = 1;  // the upper keys start one cell further right: a gap of three cells
 
-char16_t KeyOfNote(KeyboardLayout layout, char16_t note) {
-    if (layout != KeyboardLayout::Us) return note;
-    if (note == u'y') return u'z';
-    if (note == u'z') return u'y';
-    return note;
-}
-
 }  // namespace
 
 std::array<PianoRow, 3> PianoMapRows(KeyboardLayout layout) {
@@ -32,7 +25,7 @@ std::array<PianoRow, 3> PianoMapRows(KeyboardLayout layout) {
         const int cell =
             2 * white + (white >= kWhiteKeysPerOctave ? kUpperBlockShift : 0) + (kBlackKey[semitone] ? 1 : 0);
         const auto at = static_cast<size_t>(cell);
-        const char16_t key = KeyOfNote(layout, kNoteChars[note]);
+        const auto key = static_cast<char16_t>(ApplyLayoutSwap(layout, kNoteChars[note]));
         if (kBlackKey[semitone]) {
             rows[0][at] = key;
         } else {

@@ -1,6 +1,7 @@
 // Song contents, cell decoding and instrument record access.
 #include "app/core/Song.h"
 
+#include <algorithm>
 #include <cassert>
 
 void FillEmptyColumns(TrackColumns& columns) {
@@ -63,6 +64,29 @@ int InstrumentIndex(int instrument, InstrumentField field) {
 }
 
 }  // namespace
+
+int SpinnerClamped(InstrumentField field, int value) {
+    const ValueRange range = SpinnerRangeOf(field);
+    if (field == InstrumentField::SWPAMT) {
+        return SwpAmt(std::clamp(SweepOf(value), range.min, range.max),
+                      std::clamp(AmountOf(value), range.min, range.max));
+    }
+    return std::clamp(value, range.min, range.max);
+}
+
+void ClampShownValues(Song& song, int instrument, int position) {
+    song.speed = std::clamp(song.speed, kSpeedRange.min, kSpeedRange.max);
+    song.songLengthRows =
+        std::clamp(song.songLengthRows / kRowsPerPattern, kSongPositionsRange.min, kSongPositionsRange.max) *
+        kRowsPerPattern;
+    for (int f = 0; f < kInstrumentFieldCount; ++f) {
+        const auto field = static_cast<InstrumentField>(f);
+        int32_t& value = InstrumentValue(song, instrument, field);
+        value = SpinnerClamped(field, value);
+    }
+    int& entry = song.orderList[position];
+    entry = std::clamp(entry, kOrderEntryRange.min, kOrderEntryRange.max);
+}
 
 int32_t& InstrumentValue(Song& song, int instrument, InstrumentField field) {
     return song.instrumentTable[InstrumentIndex(instrument, field)];

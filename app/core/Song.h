@@ -17,6 +17,9 @@ constexpr int kInstrumentTableSize = 255;  // 255 entries, not 256: instrument 3
 constexpr int kInstrumentFieldCount = 8;
 constexpr int kInstrumentNameCount = 32;
 constexpr int kMaxSongPositions = 99;
+// Characters of an instrument name: the name entry stops here and Enter pads a shorter one with spaces; a song
+// file stores each name in exactly this many.
+constexpr int kInstrumentNameLength = 21;
 
 constexpr char16_t kEmptyNoteCell = u'.';
 constexpr char16_t kEmptyDigitCell = u'0';
@@ -72,6 +75,11 @@ constexpr std::u16string_view kNoteChars = u"ysxdcvgbhnjmq2w3er5t6z7ui9o0p";
 // Note code of a note character: 0..28 notes, 127..130 commands, 255 empty; any other character gives 0.
 int DecodeNoteChar(char16_t cell);
 int DecodeNoteCell(const TrackColumn& column, int cellIndex);
+
+// The exponent of the semitone ratio a note code plays at in an octave: code 0 ("y") at octave 2 is rate 1.0.
+// The sequencer, the synthesis and the note preview all reckon pitch with it.
+constexpr int NoteExponent(int noteCode, int octave) { return noteCode - 24 + 12 * octave; }
+
 // Volume and instrument digits: "0".."9" give 0..9, "a"/"A".."f"/"F" give 10..15, anything else 0.
 int DecodeHexCell(char16_t cell);
 // Octave digits: "0".."9" give 0..9, anything else 0.
@@ -81,6 +89,43 @@ int DecodeOctaveCell(char16_t cell);
 constexpr int SweepOf(int swpAmt) { return swpAmt / 16; }
 constexpr int AmountOf(int swpAmt) { return swpAmt % 16; }
 constexpr int SwpAmt(int sweep, int amount) { return sweep * 16 + amount; }
+
+// The range the instrument panel's spinner keeps a field in. SWPAMT has two spinners, SWP and AMT, each keeping
+// its nibble in this range.
+struct ValueRange {
+    int min;
+    int max;
+};
+constexpr ValueRange SpinnerRangeOf(InstrumentField field) {
+    switch (field) {
+        case InstrumentField::WAV:
+            return {1, 7};
+        case InstrumentField::ENV:
+            return {1, 255};
+        case InstrumentField::ARP1:
+        case InstrumentField::ARP2:
+            return {0, 12};
+        case InstrumentField::PWM:
+        case InstrumentField::E2P:
+        case InstrumentField::SWPAMT:
+        case InstrumentField::SPD:
+            return {0, 15};
+    }
+    return {0, 15};
+}
+
+// The ranges of the song's other spinners: the speed, the song length in positions, an order entry.
+constexpr ValueRange kSpeedRange{1, 16};
+constexpr ValueRange kSongPositionsRange{1, kMaxSongPositions};
+constexpr ValueRange kOrderEntryRange{0, 255};
+
+// A field's value as the panel's spinners bring it into range when they show it, with no click.
+int SpinnerClamped(InstrumentField field, int value);
+
+// Brings what the panel shows into its spinners' ranges, as the spinners do when they show it with no click:
+// the speed, the length, the values of `instrument` and the order entry at `position`. Values of other
+// instruments stay as they are, even out of range (a loaded file's, or 0 in a record never shown).
+void ClampShownValues(Song& song, int instrument, int position);
 
 // Reads or writes one field of an instrument record; instruments 0..30 have whole records.
 int32_t& InstrumentValue(Song& song, int instrument, InstrumentField field);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/core/Song.h"
+#include "app/core/Timing.h"
 
 // The status line after an undo click with no step left to go back (15 characters: all the status line
 // shows).
@@ -29,8 +30,8 @@ constexpr char16_t kStatusNothingToRedo[] = u"No Redo Left...";
 // beyond it. One step of the editor changes at most one pattern, so this holds thousands of steps.
 constexpr size_t kUndoBudgetBytes = 16u << 20;
 
-// Clicks on one spinner (the same value) closer together than this many Updates make one step.
-constexpr int64_t kUndoMergeUpdates = 51;
+// Clicks on one spinner (the same value) closer together than this many Updates (one second) make one step.
+constexpr int64_t kUndoMergeUpdates = kUpdatesPerSecond;
 
 // Where a change was made, so undo and redo can show it: the song position, the cursor and the instrument
 // shown in the panel.

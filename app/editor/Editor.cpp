@@ -8,29 +8,15 @@
 #include "app/editor/PatternEditing.h"
 #include "app/editor/TextEntry.h"
 #include "app/editor/TrackClipboard.h"
-#include "app/files/SongCommands.h"
 
 namespace {
 
 bool TextEntryActive(const EditorState& editor) { return editor.songNameEntry || editor.instrumentNameEntry; }
 
-void HomeSaveLoad(EditorPass& pass) {
-    const InputState& input = pass.input;
-    Transport& transport = pass.transport;
-    if (ButtonClicked(input, kHomeButton)) {
-        transport.playRow = 0;
-        transport.position = 0;
-    }
-    if (KeyHit(input, KeyCode::F(11)) || ButtonClicked(input, kSaveButton)) {
-        transport.statusText = SaveSong(pass.dialogs, pass.song, pass.editor.songName, pass.editor.loadedFile);
-    }
-    if (KeyHit(input, KeyCode::F(12)) || ButtonClicked(input, kLoadButton)) {
-        transport.statusText =
-            LoadSong(pass.dialogs, pass.song, pass.undo, pass.editor.songName, pass.editor.loadedFile);
-        transport.playRow = 0;
-        transport.position = 0;
-        pass.editor.marked = false;
-    }
+void HomeButton(EditorPass& pass) {
+    if (!ButtonClicked(pass.input, kHomeButton)) return;
+    pass.transport.playRow = 0;
+    pass.transport.position = 0;
 }
 
 // Insert and Backspace edit the order list only while no text entry takes the keyboard; with Control,
@@ -65,10 +51,15 @@ bool OnVolumeColumn(const EditorState& editor) { return editor.cursorColumn % 2 
 
 // Each text entry step and the character step take at most one typed character per pass; volume and note
 // entry share the third one and exclude each other by the parity of the cursor column.
-void EditorUpdate(EditorPass& pass) {
+void EditorTextEntries(EditorPass& pass) {
     SongNameEntryStep(pass);
     InstrumentNameEntryStep(pass);
-    HomeSaveLoad(pass);
+}
+
+// The home button's place among the steps does not matter: only a load, which the root runs just before,
+// also moves the position, and to the same row 0 of position 0.
+void EditorUpdate(EditorPass& pass) {
+    HomeButton(pass);
     ChoosePreviewWaves(pass.preview, pass.song, pass.waves, pass.editor.currentInstrument);
     OrderListKeys(pass);
     GridMouse(pass);

@@ -3,6 +3,8 @@
 
 #include "app/editor/EditorPass.h"
 
-// One pass over this Update's input: text entries, home, save, load, order list, cursor, volume and note
-// entry, track copy and paste, and the note preview. Run by Update only while Editing or Standby.
+// One pass over this Update's input, run by Update only while Editing or Standby, in two parts: first the text
+// entries take their typing; then, after the root has run the save and load commands, the home button, order
+// list, cursor, volume and note entry, track copy and paste, and the note preview.
+void EditorTextEntries(EditorPass& pass);
 void EditorUpdate(EditorPass& pass);

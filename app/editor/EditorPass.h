@@ -1,6 +1,6 @@
 // What one editor pass may read and change: the editor's own state, the song with its undo history, the
 // transport (row, position, mode while a text entry is active, status), the preview voice, and the devices
-// it plays, reads and asks through.
+// it plays and reads.
 #pragma once
 
 #include <string_view>
@@ -12,7 +12,6 @@
 #include "app/editor/NotePreview.h"
 #include "app/engine/WaveSet.h"
 #include "platform/Audio.h"
-#include "platform/Dialogs.h"
 #include "platform/InputState.h"
 
 struct EditorPass {
@@ -24,6 +23,5 @@ struct EditorPass {
     const WaveSet& waves;
     AudioDevice& audio;
     InputState& input;
-    Dialogs& dialogs;
     std::u16string_view action = {};  // the edit this pass made, as undo names it ("Note", "Paste", …)
 };

@@ -12,9 +12,6 @@ struct CurrentInstrument {
     int operator()(InstrumentField field) const { return InstrumentValue(song, instrument, field); }
 };
 
-// Note exponent of a note code at the editing octave: code 0 ("y") at octave 2 is rate 1.0.
-int NoteExponent(int noteCode, int editOctave) { return noteCode - 24 + 12 * editOctave; }
-
 // Envelope: rises by 0.1 / ENV per pass and holds at 1.0, where the gain is 0. An ENV of 0 or below (only in
 // a loaded record, before the spinner clamps it) silences the preview at once instead of dividing by it.
 float StepEnvelope(PreviewVoice& voice, const CurrentInstrument& field) {
@@ -55,8 +52,12 @@ void ChoosePreviewWaves(PreviewVoice& voice, const Song& song, const WaveSet& wa
 
 void TriggerPreviewNote(const PreviewVoice& voice, const EditorState& editor, AudioDevice& audio, int channel,
                         char16_t ch) {
-    TriggerVoice(audio, voice.previewWaveA, NoteExponent(DecodeNoteChar(ch), editor.editOctave), channel, true,
-                 voice.previewWaveB, voice.previewDetune, 1, 0.0f, editor.editOctave);
+    TriggerVoice(audio, {.channel = channel,
+                         .exponent = NoteExponent(DecodeNoteChar(ch), editor.editOctave),
+                         .octave = editor.editOctave,
+                         .waveA = voice.previewWaveA,
+                         .waveB = voice.previewWaveB,
+                         .detune = voice.previewDetune});
 }
 
 void ResetPreview(PreviewVoice& voice) {

@@ -41,13 +41,6 @@ bool IsNoteEntryChar(int ch) {
 
 bool IsNoteCommandChar(int ch) { return ch == u'.' || ch == u'+' || ch == u'#' || ch == u'-'; }
 
-int ApplyLayoutSwap(KeyboardLayout layout, int ch) {
-    if (layout != KeyboardLayout::Us) return ch;
-    if (ch == u'y' || ch == u'Y') return u'z';
-    if (ch == u'z' || ch == u'Z') return u'y';
-    return ch;
-}
-
 void InsertOrderEntry(Song& song, int position) {
     auto& order = song.orderList;
     std::copy_backward(order.begin() + position, order.end() - 1, order.end());

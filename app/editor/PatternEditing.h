@@ -29,9 +29,6 @@ bool IsNoteEntryChar(int ch);
 // Note characters that carry no instrument or octave: empty, slides and the pattern break.
 bool IsNoteCommandChar(int ch);
 
-// The "US" setting swaps y/Y and z/Z so the same physical keys give the same notes; "DE" changes nothing.
-int ApplyLayoutSwap(KeyboardLayout layout, int ch);
-
 // Order list at `position` 0..255: insert a 0 entry (the last entry drops off), or remove the entry (a 0
 // fills the last place).
 void InsertOrderEntry(Song& song, int position);

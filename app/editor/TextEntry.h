@@ -11,8 +11,7 @@
 // and the digits.
 constexpr std::u16string_view kTextChars = u"\u00FC\u00E4\u00F6 abcdefghijklmnopqrstuvwxyz!-._()&+[]/1234567890";
 
-constexpr int kSongNameMax = 32;           // typing stops at this many characters
-constexpr int kInstrumentNameLength = 21;  // typing stops here; Enter pads a shorter name with spaces
+constexpr int kSongNameMax = 32;  // typing stops at this many characters
 
 // True when `code` is one of kTextChars; any other code, negative or beyond 16 bits included, is false.
 bool IsTextChar(int code);

@@ -77,9 +77,14 @@ void RowStep(Player& player, Transport& transport, const Song& song, const WaveS
     }
     for (int k = 1; k <= 4; ++k) {
         Voice& voice = voices[k - 1];
-        int n = row.note[k - 1] - 24 + 12 * row.octave[k - 1];
-        TriggerVoice(audio, voice.waveA, n, k, true, voice.waveB, voice.detune, row.volume[k - 1], voice.arpOffset,
-                     voice.rowOctave);
+        TriggerVoice(audio, {.channel = k,
+                             .exponent = NoteExponent(row.note[k - 1], row.octave[k - 1]),
+                             .octave = voice.rowOctave,
+                             .waveA = voice.waveA,
+                             .waveB = voice.waveB,
+                             .detune = voice.detune,
+                             .pitchOffset = voice.arpOffset,
+                             .restart = row.volume[k - 1]});
     }
     for (Voice& voice : voices) {
         if (voice.rowInstrument != 0) voice.voiceInstrument = voice.rowInstrument;

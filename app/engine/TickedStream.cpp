@@ -3,8 +3,6 @@
 
 #include <algorithm>
 
-int64_t TickStartFrame(int64_t tick, int sampleRate) { return tick * sampleRate / kTicksPerSecond; }
-
 void TickedStream::Render(int frames, float* out, const std::function<void()>& runTick) {
     while (frames > 0) {
         if (FramesWaiting() == 0) {
@@ -25,10 +23,7 @@ void TickedStream::Render(int frames, float* out, const std::function<void()>& r
     }
 }
 
-int64_t TickedStream::FramesOfTick(int64_t tick) const {
-    const int rate = device_.SampleRate();
-    return TickStartFrame(tick + 1, rate) - TickStartFrame(tick, rate);
-}
+int64_t TickedStream::FramesOfTick(int64_t tick) const { return ::FramesOfTick(tick, device_.SampleRate()); }
 
 void TickedStream::Restart() {
     ticksRun_ = 0;

@@ -14,12 +14,8 @@
 #include <functional>
 #include <vector>
 
+#include "app/core/Timing.h"
 #include "platform/Mixdown.h"
-
-constexpr int kTicksPerSecond = 51;  // the engine's tick rate
-
-// The first frame of tick t at `sampleRate`: floor(t × rate / 51).
-int64_t TickStartFrame(int64_t tick, int sampleRate);
 
 class TickedStream {
 public:

@@ -11,8 +11,8 @@ namespace {
 
 constexpr float kSlideFactor = 8.0f;
 constexpr float kSlideStep = 0.005f;
-constexpr int kHighestNoteBound = 44;  // note numbers from here up are not played
-constexpr int kNoteOffBase = 104;      // note-off number: 104 + 12 × octave
+constexpr int kHighestNoteBound = 44;                    // note numbers from here up are not played
+constexpr int kNoteOffBase = NoteExponent(kNoteOff, 0);  // note-off number: 104 + 12 × octave
 
 // Each voice's fields in the record of its instrument.
 int Field(const Song& song, const Voice& voice, InstrumentField field) {
@@ -55,7 +55,9 @@ void AdvanceSlide(Voice& voice) {
 // Sets the two rates of voice k. The sums are formed in double precision from the stored floats and
 // rounded once, when handed to the audio layer.
 void SetVoiceRates(AudioDevice& audio, const Song& song, int k, const Voice& voice) {
-    double exponent = static_cast<double>(voice.currentNote) - 24 + 12.0 * voice.voiceOctave + voice.arpOffset;
+    // Note codes are whole numbers (see RowStep), so the exponent is exact before the arpeggio is added.
+    double exponent =
+        NoteExponent(static_cast<int>(voice.currentNote), voice.voiceOctave) + static_cast<double>(voice.arpOffset);
     double base = NoteRate(exponent);
     double pitchDrop = static_cast<double>(Field(song, voice, InstrumentField::E2P)) * voice.pitchEnvelope;
     double detune = static_cast<double>(voice.detune / kDetuneDivisor) * voice.sweepDirection;
@@ -85,23 +87,23 @@ void StepSweep(int sweep, int& counter, int& direction) {
     if (sweep == 0) direction = 1;
 }
 
-void TriggerVoice(AudioDevice& audio, const Sound* waveA, int n, int channel, bool looping, const Sound* waveB,
-                  float detune, int restart, float pitchOffset, int octave) {
+void TriggerVoice(AudioDevice& audio, const VoiceTrigger& trigger) {
+    const int channel = trigger.channel;
     const int companion = CompanionChannelOf(channel);
-    if (n == kNoteOffBase + 12 * octave) {
+    if (trigger.exponent == kNoteOffBase + 12 * trigger.octave) {
         audio.StopChannelSound(channel);
         audio.StopChannelSound(companion);
     }
-    if (n >= kHighestNoteBound) return;
-    float rate = NoteRate(n) + pitchOffset;
+    if (trigger.exponent >= kHighestNoteBound) return;
+    float rate = NoteRate(trigger.exponent) + trigger.pitchOffset;
     audio.SetChannelSpeed(channel, rate);
-    audio.SetChannelSpeed(companion, rate + detune / kDetuneDivisor);
-    if (restart <= 0) return;
+    audio.SetChannelSpeed(companion, rate + trigger.detune / kDetuneDivisor);
+    if (trigger.restart <= 0) return;
     audio.StopChannelSound(channel);
     audio.StopChannelSound(companion);
-    int flags = looping ? 1 : 0;
-    PlayOnChannel(audio, waveA, channel, flags);
-    PlayOnChannel(audio, waveB, companion, flags);
+    int flags = trigger.looping ? 1 : 0;
+    PlayOnChannel(audio, trigger.waveA, channel, flags);
+    PlayOnChannel(audio, trigger.waveB, companion, flags);
 }
 
 // Each step runs for voices 1..4 before the next step starts: the device sees all volumes, then all rates.

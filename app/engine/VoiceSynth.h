@@ -26,12 +26,24 @@ int NextArpCounter(int counter, int spd);
 // 2 × SWP; SWP 0 keeps +1.
 void StepSweep(int sweep, int& counter, int& direction);
 
+// What starts, retunes or stops a voice: a row's note for the sequencer, a typed note for the preview.
+struct VoiceTrigger {
+    int channel = 1;               // the main channel 1..4; the companion plays on CompanionChannelOf(channel)
+    int exponent = 0;              // NoteExponent of the note at `octave`
+    int octave = 0;                // the octave the note-off number is reckoned at
+    const Sound* waveA = nullptr;  // the main channel's wave; none leaves it silent
+    const Sound* waveB = nullptr;  // the companion's wave; none leaves it silent
+    float detune = 0;              // PWM: the companion's rate lies detune / 800 above the main one
+    float pitchOffset = 0;         // added to both rates
+    int restart = 1;               // above 0 (a row's volume digit) the waves start again from the beginning
+    bool looping = true;
+};
+
 // Starts, retunes or stops a voice's two channels:
-//   n = 104 + 12 × octave: stops both channels (the note-off "<");
-//   n ≥ 44: nothing more;
+//   exponent = 104 + 12 × octave: stops both channels (the note-off "<");
+//   exponent ≥ 44: nothing more;
 //   otherwise sets both rates (companion + detune / 800), and when restart > 0 restarts both waves.
-void TriggerVoice(AudioDevice& audio, const Sound* waveA, int n, int channel, bool looping, const Sound* waveB,
-                  float detune, int restart, float pitchOffset, int octave);
+void TriggerVoice(AudioDevice& audio, const VoiceTrigger& trigger);
 
 // The synthesis tick: envelope, volumes, envelope-to-pitch, arpeggio, sweep, slides, rates of channels 1..8.
 void SynthesisTick(Player& player, const Song& song, AudioDevice& audio);

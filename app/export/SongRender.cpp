@@ -79,7 +79,7 @@ bool RenderOn(MixdownDevice& device, const Song& song, const RenderSettings& set
 
     const int64_t loopTicks = SongLoopTicks(song);
     const int64_t total = loopTicks * std::max(settings.loops, 1);
-    const int64_t maxTail = static_cast<int64_t>(kMaxTailSeconds * kRenderTicksPerSecond);
+    const int64_t maxTail = static_cast<int64_t>(kMaxTailSeconds * kUpdatesPerSecond);
     // The same stream a live sound callback mixes through: ticks land on the same frames.
     TickedStream stream(device);
     std::vector<float> frames;

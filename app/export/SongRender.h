@@ -9,17 +9,16 @@
 #include <vector>
 
 #include "app/core/Song.h"
+#include "app/core/Timing.h"
 #include "app/engine/TickedStream.h"
 #include "platform/Mixdown.h"
 
-constexpr int kRenderTicksPerSecond = kTicksPerSecond;
-constexpr int kDefaultRenderRate = 44100;
 constexpr double kMaxTailSeconds = 4.0;     // release tails are cut here at the latest
 constexpr double kTailCutSeconds = 0.1;     // a tail cut at the limit fades out over this much
 constexpr int64_t kMaxLoopTicks = 1000000;  // far above the longest song (99 positions × 32 rows × speed 16)
 
 struct RenderSettings {
-    int sampleRate = kDefaultRenderRate;
+    int sampleRate = kDefaultSampleRate;
     int loops = 1;           // how many times the song plays through, 1 or more
     double fadeSeconds = 0;  // a linear fade to silence over the last this many seconds (0: none)
 };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/files/SongCommands.h"
+#include "app/files/SongFile.h"
 #include "platform/FileReplace.h"
 #include "platform/Paths.h"
 
@@ -17,14 +18,6 @@ namespace {
 // The WAV's bytes are handed to the file in pieces of about this size.
 constexpr size_t kWriteChunkBytes = 1 << 20;
 
-// ".dat" in any case, as song files are named.
-bool HasDatExtension(const String& name) {
-    if (name.size() < 4) return false;
-    String extension = name.substr(name.size() - 4);
-    for (char16_t& c : extension) c = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
-    return extension == u".dat";
-}
-
 }  // namespace
 
 ExportReport ExportWav(const Song& song, const RenderSettings& settings, WavSampleFormat format,
@@ -32,8 +25,8 @@ ExportReport ExportWav(const Song& song, const RenderSettings& settings, WavSamp
                        std::stop_token stop) {
     ExportReport report;
     // Known before the render: the loops, and the longest tail they can have.
-    const int64_t longestTicks = SongLoopTicks(song) * std::max(settings.loops, 1) +
-                                 static_cast<int64_t>(kMaxTailSeconds * kRenderTicksPerSecond);
+    const int64_t longestTicks =
+        SongLoopTicks(song) * std::max(settings.loops, 1) + static_cast<int64_t>(kMaxTailSeconds * kUpdatesPerSecond);
     const int64_t bytesPerFrame = format == WavSampleFormat::Float32 ? 8 : 4;
     if (TickStartFrame(longestTicks, settings.sampleRate) * bytesPerFrame > kMaxWavDataBytes) {
         report.outcome = ExportOutcome::TooLong;
@@ -108,7 +101,7 @@ std::optional<String> WavExportTarget(const String& songName, const LoadedSongFi
         SongSaveTarget(songName.empty() ? String(u"untitled") : songName, loadedFile);
     if (!songFile) return std::nullopt;
     String stem = *songFile;
-    if (HasDatExtension(stem)) stem.resize(stem.size() - 4);
+    if (HasSongExtension(stem)) stem.resize(stem.size() - kSongExtension.size());
     // "x/.dat" leaves a folder name: it names no file.
     if (stem.empty() || stem.ends_with(u'/')) return std::nullopt;
     return stem + u".wav";

@@ -119,7 +119,7 @@ void OfferLost(Dialogs& dialogs, const String& songName, const String& keptPath)
 
 }  // namespace
 
-String RecoverySongPath(const String& folder, const String& stem) { return folder + stem + u".dat"; }
+String RecoverySongPath(const String& folder, const String& stem) { return folder + stem + String(kSongExtension); }
 String RecoveryNamePath(const String& folder, const String& stem) { return folder + stem + u".name"; }
 
 String DefaultRecoveryFolder() {

@@ -14,12 +14,13 @@
 
 #include "app/core/EditorState.h"
 #include "app/core/Song.h"
+#include "app/core/Timing.h"
 #include "platform/Dialogs.h"
 #include "platform/FileLock.h"
 #include "platform/String.h"
 
-// Time is counted in Updates, 51 per second: a copy is written at most every 10 seconds.
-constexpr int kRecoveryIntervalUpdates = 10 * 51;
+// A copy is written at most every 10 seconds.
+constexpr int kRecoveryIntervalUpdates = 10 * kUpdatesPerSecond;
 
 // The song file format keeps no song name, so the copy is two files: the song as a song file, and its name as
 // UTF-8 text beside it; when the song was loaded from a file (and F11 would save back there), a second line

@@ -1,4 +1,5 @@
-// SaveSong and LoadSong: the dialogs, the status texts and the safe replacement of the song file.
+// SaveSong and LoadSong: the dialogs, the outcomes and their status texts, and the safe replacement of the song
+// file.
 #include "app/files/SongCommands.h"
 
 #include <optional>
@@ -78,6 +79,24 @@ String ChosenSongName(const String& chosen, const String& realPath) {
 
 }  // namespace
 
+std::u16string_view StatusTextOf(FileOutcome outcome) {
+    switch (outcome) {
+        case FileOutcome::NameMissing:
+            return kStatusEnterName;
+        case FileOutcome::SaveCancelled:
+            return kStatusSaveCancelled;
+        case FileOutcome::SaveFailed:
+            return kStatusSavingFailed;
+        case FileOutcome::Saved:
+            return kStatusFileSaved;
+        case FileOutcome::LoadFailed:
+            return kStatusLoadingFailed;
+        case FileOutcome::Loaded:
+            return kStatusFileLoaded;
+    }
+    return kStatusSavingFailed;
+}
+
 String FileOperationText(const String& target) { return String(kConfirmText) + u"\n" + target; }
 
 std::optional<String> SongFilePathOf(const String& songsFolder, const String& name) {
@@ -127,33 +146,36 @@ bool WriteSongFile(const String& path, const Song& source) {
     return ReplaceFileContents(path, EncodeUtf8(ComposeSongText(source)));
 }
 
-String SaveSong(Dialogs& dialogs, const Song& song, const String& name, const LoadedSongFile& loadedFile) {
-    if (name.empty()) return kStatusEnterName;
+FileOutcome SaveSong(Dialogs& dialogs, const Song& song, const String& name, const LoadedSongFile& loadedFile) {
+    if (name.empty()) return FileOutcome::NameMissing;
     const std::optional<String> target = SongSaveTarget(name, loadedFile);
-    if (!target) return kStatusSavingFailed;
+    if (!target) return FileOutcome::SaveFailed;
     // Asked on every save: the program does not look whether the file exists.
-    if (!dialogs.AskOkCancel(kFileOperationTitle, FileOperationText(*target), false)) return kStatusSaveCancelled;
+    if (!dialogs.AskOkCancel(kFileOperationTitle, FileOperationText(*target), false)) {
+        return FileOutcome::SaveCancelled;
+    }
     // Looked at again: a folder swapped for a link while the box was open must not redirect the save.
-    if (SongSaveTarget(name, loadedFile) != target) return kStatusSavingFailed;
-    return WriteSongFile(*target, song) ? kStatusFileSaved : kStatusSavingFailed;
+    if (SongSaveTarget(name, loadedFile) != target) return FileOutcome::SaveFailed;
+    return WriteSongFile(*target, song) ? FileOutcome::Saved : FileOutcome::SaveFailed;
 }
 
-String LoadSong(Dialogs& dialogs, Song& song, UndoHistory& undo, String& songName, LoadedSongFile& loadedFile) {
+FileOutcome LoadSong(Dialogs& dialogs, Song& song, UndoHistory& undo, String& songName, LoadedSongFile& loadedFile) {
     return LoadSongFile(dialogs.AskForFile(kLoadTitle, kSongFilter, false, RequesterFolder()), song, undo, songName,
                         loadedFile);
 }
 
-String LoadSongFile(const String& chosen, Song& song, UndoHistory& undo, String& songName, LoadedSongFile& loadedFile) {
-    if (chosen.empty()) return kStatusLoadingFailed;
+FileOutcome LoadSongFile(const String& chosen, Song& song, UndoHistory& undo, String& songName,
+                         LoadedSongFile& loadedFile) {
+    if (chosen.empty()) return FileOutcome::LoadFailed;
     // The file the user chose is read, wherever it lies; a relative answer is relative to the working
     // directory, like the requester's folder, never to the data folder.
     const String path = chosen.front() == u'/' ? chosen : u"./" + chosen;
     String text = LoadTextFile(path);
-    if (text.empty() || !ReadSongText(text, song)) return kStatusLoadingFailed;
+    if (text.empty() || !ReadSongText(text, song)) return FileOutcome::LoadFailed;
     const String realPath = WithRealFolder(path).value_or(String());
     songName = ChosenSongName(chosen, realPath);
     loadedFile = {songName, realPath};
     // The history of the song that was in memory must not be undone into this one.
     StartUndoHistory(undo, song);
-    return kStatusFileLoaded;
+    return FileOutcome::Loaded;
 }

@@ -1,7 +1,9 @@
-// The save and load commands behind F11 and F12: each returns the status text to show.
+// The save and load commands behind F11 and F12: each returns how it ended, and one table names the outcome on
+// the status line.
 #pragma once
 
 #include <optional>
+#include <string_view>
 
 #include "app/core/EditorState.h"
 #include "app/core/Song.h"
@@ -18,6 +20,19 @@ constexpr char16_t kStatusFileLoaded[] = u"File Loaded...";
 // The status line after Ctrl+N made an empty song.
 constexpr char16_t kStatusNewSong[] = u"New Song...";
 
+// How a save or a load ended.
+enum class FileOutcome {
+    NameMissing,    // the song has no name to save under: "Enter a Name..."
+    SaveCancelled,  // the OK/Cancel box was cancelled: "Save Failed..."
+    SaveFailed,     // a refused name, or the file could not be written: "Saving Failed!"
+    Saved,          // "File Saved..."
+    LoadFailed,     // nothing chosen, or the file is no song: "Loading Failed!"
+    Loaded,         // "File Loaded..."
+};
+
+// The status line that tells the outcome.
+std::u16string_view StatusTextOf(FileOutcome outcome);
+
 // The OK/Cancel box asked before a file is written: its title, and its text naming the file.
 constexpr char16_t kFileOperationTitle[] = u"File Operation";
 String FileOperationText(const String& target);
@@ -26,7 +41,7 @@ String FileOperationText(const String& target);
 // existing subfolder), after the OK/Cancel box, which names that file. A refused name is "Saving Failed!" at
 // once, with no box and nothing written. The file is written beside the old one, flushed to disk and renamed
 // over it, so a failed save leaves the old file as it was.
-String SaveSong(Dialogs& dialogs, const Song& song, const String& name, const LoadedSongFile& loadedFile);
+FileOutcome SaveSong(Dialogs& dialogs, const Song& song, const String& name, const LoadedSongFile& loadedFile);
 
 // The file a song name stands for in the songs folder `songsFolder` (a file-system path ending in "/"):
 // songsFolder + name. None for a name that could leave the folder or names no file: empty, absolute, with a
@@ -50,12 +65,13 @@ bool WriteSongFile(const String& path, const Song& source);
 // successful load changes anything: then `songName` becomes the chosen file's name (see SongNameOfPath), `loadedFile`
 // that name and the file's absolute path, and `undo` starts afresh from the loaded pattern. A cancelled requester or a
 // file that cannot be read as a song leaves the song, its name, the loaded file and the undo history as they were.
-String LoadSong(Dialogs& dialogs, Song& song, UndoHistory& undo, String& songName, LoadedSongFile& loadedFile);
+FileOutcome LoadSong(Dialogs& dialogs, Song& song, UndoHistory& undo, String& songName, LoadedSongFile& loadedFile);
 
 // The load of a chosen file as LoadSong does it once the requester answered `chosen` (absolute, or relative to
-// the working directory): the same status texts and the same changes, only on success. A file inside the songs
+// the working directory): the same outcomes and the same changes, only on success. A file inside the songs
 // folder in use is named by its path below that folder ("drafts/tune.dat"), any other as SongNameOfPath says.
-String LoadSongFile(const String& chosen, Song& song, UndoHistory& undo, String& songName, LoadedSongFile& loadedFile);
+FileOutcome LoadSongFile(const String& chosen, Song& song, UndoHistory& undo, String& songName,
+                         LoadedSongFile& loadedFile);
 
 // The song name of a chosen file: the part after the last folder named "songs" ("/x/songs/sub/a.dat" →
 // "sub/a.dat"), or just the file name when no folder of the path is named "songs"; "" for "".

@@ -18,6 +18,14 @@ int LastNamedInstrument(const Song& song) {
 
 }  // namespace
 
+bool HasSongExtension(std::u16string_view fileName) {
+    if (fileName.size() < kSongExtension.size()) return false;
+    const std::u16string_view end = fileName.substr(fileName.size() - kSongExtension.size());
+    return std::equal(end.begin(), end.end(), kSongExtension.begin(), [](char16_t a, char16_t b) {
+        return (a >= u'A' && a <= u'Z' ? static_cast<char16_t>(a - u'A' + u'a') : a) == b;
+    });
+}
+
 int StoredPatternCount(const Song& song) {
     int highest = 0;
     for (int entry : song.orderList) highest = std::max(highest, std::clamp(entry, 0, kPatternCount - 1));
@@ -28,7 +36,7 @@ String ComposeSongText(const Song& song) {
     const int patterns = StoredPatternCount(song);
     const int cells = kRowsPerPattern * patterns;
     String text(kSongMagic);
-    text.reserve(static_cast<size_t>(NamesOffset(patterns)) + kSongNameLength * (kInstrumentNameCount - 1));
+    text.reserve(static_cast<size_t>(NamesOffset(patterns)) + kInstrumentNameLength * (kInstrumentNameCount - 1));
     text.push_back(ValueChar(song.songLengthRows / kRowsPerPattern, 1, kMaxSongPositions));
     text.push_back(ValueChar(song.speed, 1, 16));
     text.push_back(static_cast<char16_t>(patterns));
@@ -41,8 +49,8 @@ String ComposeSongText(const Song& song) {
     // would shift every later name, so each is written as exactly 21 characters up to the last set one.
     const int lastNamed = LastNamedInstrument(song);
     for (int n = 1; n <= lastNamed; ++n) {
-        String name = song.instrumentNames[n].substr(0, kSongNameLength);
-        name.resize(kSongNameLength, u' ');
+        String name = song.instrumentNames[n].substr(0, kInstrumentNameLength);
+        name.resize(kInstrumentNameLength, u' ');
         text += name;
     }
     return text;
@@ -83,8 +91,8 @@ bool ReadSongText(std::u16string_view text, Song& song) {
     }
     // Names run to the end of the text, 21 characters each; where the text ends they are shorter or empty.
     for (int n = 1; n < kInstrumentNameCount; ++n) {
-        size_t start = static_cast<size_t>(NamesOffset(patterns)) + kSongNameLength * (n - 1);
-        song.instrumentNames[n] = start < text.size() ? String(text.substr(start, kSongNameLength)) : String();
+        size_t start = static_cast<size_t>(NamesOffset(patterns)) + kInstrumentNameLength * (n - 1);
+        song.instrumentNames[n] = start < text.size() ? String(text.substr(start, kInstrumentNameLength)) : String();
     }
     return true;
 }

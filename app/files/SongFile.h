@@ -7,7 +7,9 @@
 #include "platform/String.h"
 
 constexpr std::u16string_view kSongMagic = u"VLX1";
-constexpr int kSongNameLength = 21;  // characters per stored instrument name
+// Song files are named "<name>.dat"; the extension is recognised in any case.
+constexpr std::u16string_view kSongExtension = u".dat";
+bool HasSongExtension(std::u16string_view fileName);
 constexpr int kMaxStoredPatterns = kPatternCount;
 constexpr int kMaxStoredValue = 255;          // order entries and instrument values are stored as codes 0..255
 constexpr int kStoredInstrumentValues = 249;  // instrument table entries 0..248; 249..254 are not stored

@@ -40,11 +40,13 @@ bool MayDropSong(Dialogs& dialogs, SavedSong& saved, const Song& song, const Edi
     NoteChanges(saved, song);
     if (!saved.unsaved) return true;
     switch (AskToSave(dialogs, editor.songName)) {
-        case DropAnswer::Save:
-            statusText = SaveSong(dialogs, song, editor.songName, editor.loadedFile);
-            if (statusText != kStatusFileSaved) return false;
+        case DropAnswer::Save: {
+            const FileOutcome outcome = SaveSong(dialogs, song, editor.songName, editor.loadedFile);
+            statusText = StatusTextOf(outcome);
+            if (outcome != FileOutcome::Saved) return false;
             MarkSaved(saved, song);
             return true;
+        }
         case DropAnswer::Discard:
             return true;
         case DropAnswer::Stay:

@@ -13,7 +13,7 @@ constexpr char16_t kUntitledSong[] = u"untitled";
 // The song as it was last created, loaded or saved, and whether the song in the tracker differs from it. The
 // song name is not part of the song: renaming alone changes nothing.
 struct SavedSong {
-    Song song;             // the owner keeps it clamped as the spinners clamp the shown song, see TrackerApp
+    Song song;             // the owner clamps its shown values as the song's are clamped (ClampShownValues)
     bool unsaved = false;  // the tracker's song differs from `song`; recomputed every Update
 };
 

@@ -77,15 +77,8 @@ AlLoopbackRenderer::~AlLoopbackRenderer() {
 
 AudioDevice* AlLoopbackRenderer::Audio() { return audio_.get(); }
 
-int AlLoopbackRenderer::FramesOfUpdate(long t) {
-    return static_cast<int>((t + 1) * kSampleRate / kUpdatesPerSecond - t * kSampleRate / kUpdatesPerSecond);
-}
-
-void AlLoopbackRenderer::RenderUpdate(std::vector<float>& out) {
-    const long t = update_++;
-    const long rate = sampleRate_;
-    const int frames = static_cast<int>((t + 1) * rate / kUpdatesPerSecond - t * rate / kUpdatesPerSecond);
-    size_t at = out.size();
+void AlLoopbackRenderer::RenderAppending(int frames, std::vector<float>& out) {
+    const size_t at = out.size();
     out.resize(at + 2 * static_cast<size_t>(frames));
     Render(frames, out.data() + at);
 }

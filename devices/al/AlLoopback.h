@@ -1,5 +1,5 @@
-// An OpenAL device that renders into memory instead of a sound card, one Update's worth of frames at a
-// time, so that tests, benchmarks and the WAV export run the real mixer deterministically.
+// An OpenAL device that renders into memory instead of a sound card, as many frames at a time as asked for,
+// so that tests, benchmarks and the WAV export run the real mixer deterministically.
 #pragma once
 
 #include <memory>
@@ -19,12 +19,10 @@ enum class AlContextScope {
 
 class AlLoopbackRenderer {
 public:
-    static constexpr int kSampleRate = 44100;  // the default rate: stereo float frames per second
-    static constexpr int kUpdatesPerSecond = 51;
-
-    // Opens a loopback device at `sampleRate` and makes its context current in `scope`; `Audio()` is null
-    // when that fails (no loopback extension, a rate the mixer refuses, no thread-local contexts).
-    explicit AlLoopbackRenderer(int sampleRate = kSampleRate, AlContextScope scope = AlContextScope::Process);
+    // Opens a loopback device at `sampleRate` (stereo float frames per second) and makes its context current
+    // in `scope`; `Audio()` is null when that fails (no loopback extension, a rate the mixer refuses, no
+    // thread-local contexts).
+    explicit AlLoopbackRenderer(int sampleRate, AlContextScope scope = AlContextScope::Process);
     // Closes the device; release every sample loaded through it first. A thread-scoped renderer is destroyed
     // on the thread that made it.
     ~AlLoopbackRenderer();
@@ -34,13 +32,8 @@ public:
     AudioDevice* Audio();
     int SampleRate() const { return sampleRate_; }
 
-    // Frames of Update t at 44100 Hz: floor((t + 1) · 44100 / 51) − floor(t · 44100 / 51), so 51 Updates are
-    // 44100 frames.
-    static int FramesOfUpdate(long t);
-
-    // Renders the next Update's frames (864 or 865 at 44100 Hz), appending interleaved left/right samples to
-    // `out`.
-    void RenderUpdate(std::vector<float>& out);
+    // Renders `frames` frames, appending interleaved left/right samples to `out`.
+    void RenderAppending(int frames, std::vector<float>& out);
     // Renders `frames` frames into `out` (2 × frames floats).
     void Render(int frames, float* out);
 
@@ -48,9 +41,8 @@ private:
     struct Handles;
     std::unique_ptr<Handles> handles_;
     std::unique_ptr<AlAudio> audio_;
-    int sampleRate_ = kSampleRate;
+    int sampleRate_ = 0;
     AlContextScope scope_ = AlContextScope::Process;
-    long update_ = 0;
 };
 
 // Mixdown devices over thread-scoped loopback renderers (see platform/Mixdown.h).

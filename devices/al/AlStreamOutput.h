@@ -39,7 +39,7 @@ private:
 
     ALCdevice* device_ = nullptr;
     ALCcontext* context_ = nullptr;
-    int rate_ = 44100;
+    int rate_ = 44100;     // OpenAL Soft's own mixing rate, kept when the device does not report its rate
     int bufferCount_ = 0;  // enough to cover four of the device's mixing periods
     RenderFunction render_;
     std::atomic<bool> lost_{false};

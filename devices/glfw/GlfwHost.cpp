@@ -311,7 +311,7 @@ void GlfwHost::FinishContext() {
 GLFWwindow* GlfwHost::WindowWithCurrentSurface() const { return surface_ && surface_->IsCurrent() ? window_ : nullptr; }
 
 void GlfwHost::RunUpdate() {
-    if (!app_) return;
+    if (!app_ || quitRequested_) return;
     Guarded([this] {
         app_->Update();
         input_.EndUpdate();
@@ -331,8 +331,6 @@ void GlfwHost::DeliverMouseEvent(MouseEventKind kind, int button, float x, float
     }
     if (app_) Guarded([&] { ApplyMouseEvent(input_, kind, button, x, y); });
 }
-
-void GlfwHost::Quit() { EndProgram(); }
 
 // A dialog covered the window, so its picture is drawn again as well.
 void GlfwHost::FocusWindow() {
@@ -399,7 +397,7 @@ void GlfwHost::RunMainLoop(App& app) {
     input_.Reset();
     app_ = &app;
     Guarded([&app] { app.Create(); });
-    while (!glfwWindowShouldClose(window_) && EndSignalReceived() == 0) scheduler_.RunPass(*this);
+    while (!quitRequested_ && !glfwWindowShouldClose(window_) && EndSignalReceived() == 0) scheduler_.RunPass(*this);
     if (EndSignalReceived() != 0) Guarded([&app] { app.Ending(); });
     app_ = nullptr;
 }

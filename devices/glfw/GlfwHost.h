@@ -51,7 +51,7 @@ public:
     void SetUpdateFrequency(int hz) override { scheduler_.SetUpdateFrequency(hz); }
     int ScreenWidth() override { return windowWidth_; }
     int ScreenHeight() override { return windowHeight_; }
-    void Quit() override;  // ends the process at once with exit status 0
+    void Quit() override { quitRequested_ = true; }  // RunMainLoop returns after the pass that asked
 
     InputState& Input() { return input_; }
 
@@ -84,8 +84,8 @@ public:
     // unless a test puts one in its place, e.g. one that fails as GLX may on another machine.
     using SurfacePreparer = std::function<std::future<std::unique_ptr<GlxSurface>>(bool doubleBuffered)>;
     void PrepareSurfacesWith(SurfacePreparer prepare) { prepareSurface_ = std::move(prepare); }
-    // Makes the context current, creates the application, then runs the frame loop until the window should
-    // close.
+    // Makes the context current, creates the application, then runs the frame loop until the application
+    // quits, the window should close or an ending signal came.
     void RunMainLoop(App& app);
     // The X server went away (it closed, or the connection broke): the application's Ending keeps what must
     // outlive the program (the recovery copy); then the program ends with exit status 1.
@@ -145,4 +145,5 @@ private:
     int swapInterval_ = 1;
     int pictureScale_ = 0;  // requested zoom: 0 automatic, 1 to 4 that factor
     int pictureZoom_ = 1;   // the zoom of the open window
+    bool quitRequested_ = false;
 };

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "app/core/EditorState.h"
 #include "app/core/Song.h"
 #include "app/core/UndoHistory.h"
 #include "tests/fakes/AppFixture.h"
@@ -70,4 +73,61 @@ TEST(DecodeHexCell, DecodesDigitsAndHexLetters) {
         EXPECT_EQ(DecodeHexCell(c.cell), c.hex) << static_cast<int>(c.cell);
         EXPECT_EQ(DecodeOctaveCell(c.cell), c.octave) << static_cast<int>(c.cell);
     }
+}
+
+// Only what the panel shows comes into range: the speed, the length, the order entry at the shown position
+// and the shown instrument's values; another instrument keeps its out-of-range values.
+TEST(ClampShownValues, BringsTheShownValuesIntoTheirSpinnersRanges) {
+    auto song = std::make_unique<Song>();
+    ResetSong(*song);
+    song->speed = 40;
+    song->songLengthRows = 0;
+    song->orderList[3] = 300;
+    song->orderList[4] = -1;
+    struct FieldCase {
+        InstrumentField field;
+        int value;
+        int shown;
+    };
+    constexpr FieldCase kFields[] = {
+        {InstrumentField::WAV, 0, 1},  {InstrumentField::PWM, 16, 15},        {InstrumentField::E2P, -3, 0},
+        {InstrumentField::ENV, 0, 1},  {InstrumentField::SPD, 200, 15},       {InstrumentField::ARP1, 13, 12},
+        {InstrumentField::ARP2, 5, 5}, {InstrumentField::SWPAMT, 0x7F, 0x7F},
+    };
+    for (const FieldCase& c : kFields) {
+        InstrumentValue(*song, 2, c.field) = c.value;
+        InstrumentValue(*song, 3, c.field) = c.value;
+    }
+    ClampShownValues(*song, 2, 3);
+    EXPECT_EQ(song->speed, 16);
+    EXPECT_EQ(song->songLengthRows, 32);
+    EXPECT_EQ(song->orderList[3], 255);
+    EXPECT_EQ(song->orderList[4], -1);
+    for (const FieldCase& c : kFields) {
+        const int field = static_cast<int>(c.field);
+        EXPECT_EQ(InstrumentValue(*song, 2, c.field), c.shown) << "field " << field;
+        EXPECT_EQ(InstrumentValue(*song, 3, c.field), c.value) << "field " << field;
+    }
+}
+
+TEST(NoteExponent, CountsSemitonesFromRateOne) {
+    struct Case {
+        int noteCode, octave, exponent;
+    };
+    constexpr Case kCases[] = {{0, 2, 0}, {0, 0, -24}, {12, 1, 0}, {28, 3, 40}, {kNoteOff, 0, 104}, {kNoteOff, 2, 128}};
+    for (const Case& c : kCases) {
+        EXPECT_EQ(NoteExponent(c.noteCode, c.octave), c.exponent) << c.noteCode << " at octave " << c.octave;
+    }
+}
+
+TEST(ApplyLayoutSwap, UsSwapsYAndZInEitherCase) {
+    struct Case {
+        KeyboardLayout layout;
+        int typed, note;
+    };
+    constexpr Case kCases[] = {{KeyboardLayout::Us, 'y', 'z'}, {KeyboardLayout::Us, 'Y', 'z'},
+                               {KeyboardLayout::Us, 'z', 'y'}, {KeyboardLayout::Us, 'Z', 'y'},
+                               {KeyboardLayout::Us, 'x', 'x'}, {KeyboardLayout::De, 'y', 'y'},
+                               {KeyboardLayout::De, 'Z', 'Z'}};
+    for (const Case& c : kCases) EXPECT_EQ(ApplyLayoutSwap(c.layout, c.typed), c.note) << char(c.typed);
 }

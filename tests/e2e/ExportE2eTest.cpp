@@ -578,4 +578,28 @@ TEST(ExportEndToEnd, TheRenderedDemoMatchesALiveCaptureOfIt) {
     EXPECT_GT(mean, 0.9) << differingBars;
 }
 
+// The close button while F3 writes its file ends the program through its normal ending: the export is stopped
+// and its thread joined, no half-written WAV and no temporary file stay in the songs folder, and the exit
+// status is 0, soon after the request.
+TEST(ExportEndToEnd, TheCloseButtonDuringF3sWriteLeavesNoFileBehind) {
+    TrackerProcess tracker;
+    {
+        std::ofstream out(fs::path(tracker.songsFolder()) / "long.dat", std::ios::binary);
+        out << LongestSongText();
+    }
+    tracker.start({{"ALSOFT_DRIVERS", "null"}}, {"data/songs/long.dat"});
+    ASSERT_NE(tracker.waitForWindow(), 0u) << tracker.standardOutput();
+    ASSERT_TRUE(tracker.key("F3"));
+    ASSERT_TRUE(AnswerDialog("File Operation", {"key Return"}));
+    bool writing = false;
+    for (const double until = MonotonicSeconds() + 60; !writing && MonotonicSeconds() < until;) {
+        for (const std::string& name : FilesIn(tracker.songsFolder())) writing |= name.starts_with(".vonq-");
+        if (!writing) Pause(0.02);
+    }
+    ASSERT_TRUE(writing) << "the export never started writing";
+    tracker.requestClose();
+    EXPECT_EQ(tracker.waitForExit(5), 0);
+    EXPECT_EQ(FilesIn(tracker.songsFolder()), (std::set<std::string>{"long.dat"}));
+}
+
 }  // namespace

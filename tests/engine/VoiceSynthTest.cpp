@@ -159,7 +159,15 @@ TEST_F(VoiceSynth, TriggerVoiceStopsRetunesOrRestartsAVoice) {
     };
     for (const auto& c : cases) {
         audio.calls.clear();
-        TriggerVoice(audio, tri, c.n, c.channel, c.looping, c.waveB, c.detune, c.restart, c.pitchOffset, c.octave);
+        TriggerVoice(audio, {.channel = c.channel,
+                             .exponent = c.n,
+                             .octave = c.octave,
+                             .waveA = tri,
+                             .waveB = c.waveB,
+                             .detune = c.detune,
+                             .pitchOffset = c.pitchOffset,
+                             .restart = c.restart,
+                             .looping = c.looping});
         ASSERT_EQ(audio.calls.size(), c.expected.size()) << c.name;
         for (size_t i = 0; i < c.expected.size(); ++i) {
             EXPECT_EQ(audio.calls[i].operation, c.expected[i].operation) << c.name << ", call " << i;

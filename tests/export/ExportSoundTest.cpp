@@ -272,7 +272,7 @@ TEST_F(ExportSound, TheSameSongRendersToTheSameBytesAndTheSameLengthAtEveryRate)
     const RenderedSong at48 = Render(*demo, {.sampleRate = 48000});
     const double seconds44 = static_cast<double>(first.Frames()) / 44100;
     const double seconds48 = static_cast<double>(at48.Frames()) / 48000;
-    EXPECT_NEAR(seconds44, seconds48, 1.0 / kRenderTicksPerSecond);
+    EXPECT_NEAR(seconds44, seconds48, 1.0 / kUpdatesPerSecond);
     EXPECT_EQ(at48.songTicks, first.songTicks);
 }
 
@@ -353,7 +353,7 @@ TEST_F(ExportSound, AnExportOnAnotherThreadLeavesTheLiveOutputUnchanged) {
     ResetSong(*demo);
     ComposeDemoSong(*demo);
     auto playLive = [&demo](const std::function<void()>& during) {
-        AlLoopbackRenderer live;  // the process-wide context, as the program's own output has it
+        AlLoopbackRenderer live(kDefaultSampleRate);  // the process-wide context, as the program's own output has it
         std::vector<float> out;
         {
             WaveSet waves;
@@ -364,7 +364,7 @@ TEST_F(ExportSound, AnExportOnAnotherThreadLeavesTheLiveOutputUnchanged) {
             for (int tick = 0; tick < 600; ++tick) {
                 if (tick == 20) during();
                 PlayerTick(*player, transport, *demo, waves, *live.Audio());
-                live.RenderUpdate(out);
+                live.RenderAppending(static_cast<int>(FramesOfTick(tick, kDefaultSampleRate)), out);
             }
             StopAllVoices(*live.Audio());
         }

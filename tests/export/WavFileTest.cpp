@@ -127,7 +127,7 @@ TEST(SongRenderTiming, RenderHasTheLoopsThenStopsAtTheFirstSilentTailTick) {
     factory.level = 0.5f;
     std::optional<RenderedSong> ringing = RenderSong(*song, {}, factory);
     ASSERT_TRUE(ringing);
-    const int64_t tailTicks = static_cast<int64_t>(kMaxTailSeconds * kRenderTicksPerSecond);
+    const int64_t tailTicks = static_cast<int64_t>(kMaxTailSeconds * kUpdatesPerSecond);
     EXPECT_EQ(ringing->tailTicks, tailTicks);
     EXPECT_EQ(ringing->Frames(), TickStartFrame(128 + tailTicks, 44100));
     EXPECT_FLOAT_EQ(ringing->stereo.front(), 0.5f);

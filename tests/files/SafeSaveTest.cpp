@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 
 // The largest song text: every column stores all 256 patterns, all 31 names are set; each character takes
 // at most 3 bytes of UTF-8, and a byte-order mark 3 more. The loader's bound must hold it.
-static_assert(3 * (NamesOffset(kMaxStoredPatterns) + (kInstrumentNameCount - 1) * kSongNameLength) + 3 <=
+static_assert(3 * (NamesOffset(kMaxStoredPatterns) + (kInstrumentNameCount - 1) * kInstrumentNameLength) + 3 <=
                   static_cast<int>(kMaxSongFileBytes),
               "the song loader must accept the largest song file");
 
@@ -84,11 +84,12 @@ protected:
 
     String saveConfirmed(const String& name) {
         dialogs_.okCancelAnswers.push_back(true);
-        return SaveSong(dialogs_, song(), name, tracker_->editor.loadedFile);
+        return String(StatusTextOf(SaveSong(dialogs_, song(), name, tracker_->editor.loadedFile)));
     }
     String loadAnswering(const String& path) {
         dialogs_.fileAnswers.push_back(path);
-        return LoadSong(dialogs_, song(), tracker_->undo, tracker_->editor.songName, tracker_->editor.loadedFile);
+        return String(StatusTextOf(
+            LoadSong(dialogs_, song(), tracker_->undo, tracker_->editor.songName, tracker_->editor.loadedFile)));
     }
     bool write(const fs::path& path) { return WriteSongFile(ProgramPath(path), song()); }
 
@@ -279,7 +280,7 @@ TEST_P(SafeSave, LoaderTakesTheLargestSongAndRefusesWhatNoSongCanBe) {
     String largest = String(kSongMagic) + u"\x63\x10" + String(1, char16_t{256});
     largest += String(static_cast<size_t>(kTrackColumnCount) * kCellsPerColumn, u'\uFFFF');
     largest += String(kOrderListLength + kStoredInstrumentValues, char16_t{255});
-    largest += String((kInstrumentNameCount - 1) * kSongNameLength, u'\uFFFF');
+    largest += String((kInstrumentNameCount - 1) * kInstrumentNameLength, u'\uFFFF');
     const std::string largestBytes = "\xEF\xBB\xBF" + EncodeUtf8(largest);
     ASSERT_LE(largestBytes.size(), kMaxSongFileBytes);
     WriteBytes(songs() / "largest.dat", largestBytes);

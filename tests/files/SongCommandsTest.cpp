@@ -100,13 +100,15 @@ protected:
     String chosen(const std::string& relative) const { return ProgramPath(folder() / relative); }
     String saveConfirmed(const String& name) {
         dialogs_.okCancelAnswers.push_back(true);
-        return SaveSong(dialogs_, song(), name, editor().loadedFile);
+        return String(StatusTextOf(SaveSong(dialogs_, song(), name, editor().loadedFile)));
     }
     String loadAnswering(const String& path) {
         dialogs_.fileAnswers.push_back(path);
         return load();
     }
-    String load() { return LoadSong(dialogs_, song(), undo(), editor().songName, editor().loadedFile); }
+    String load() {
+        return String(StatusTextOf(LoadSong(dialogs_, song(), undo(), editor().songName, editor().loadedFile)));
+    }
 
     ScriptedDialogs dialogs_;
     std::unique_ptr<Tracker> tracker_;
@@ -114,14 +116,14 @@ protected:
 INSTANTIATE_FILE_TEST(SongCommands);
 
 TEST_P(SongCommands, SaveWithoutANameAsksNothingAndWritesNothing) {
-    EXPECT_EQ(SaveSong(dialogs_, song(), u"", editor().loadedFile), u"Enter a Name...");
+    EXPECT_EQ(StatusTextOf(SaveSong(dialogs_, song(), u"", editor().loadedFile)), u"Enter a Name...");
     EXPECT_TRUE(dialogs_.asked.empty());
     EXPECT_TRUE(FilesIn(songs()).empty());
 }
 
 TEST_P(SongCommands, SaveAsksOnEveryCallAndCancelWritesNothing) {
     dialogs_.okCancelAnswers = {false};
-    EXPECT_EQ(SaveSong(dialogs_, song(), u"tune.dat", editor().loadedFile), u"Save Failed...");
+    EXPECT_EQ(StatusTextOf(SaveSong(dialogs_, song(), u"tune.dat", editor().loadedFile)), u"Save Failed...");
     ASSERT_EQ(dialogs_.asked.size(), 1u);
     EXPECT_EQ(dialogs_.asked[0].kind, u"okcancel");
     EXPECT_EQ(dialogs_.asked[0].title, u"File Operation");

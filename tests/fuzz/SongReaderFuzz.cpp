@@ -21,7 +21,7 @@ void RequireConsistent(const Song& song) {
     Require(song.speed >= 1 && song.speed <= 16);
     for (int entry : song.orderList) Require(entry >= 0 && entry <= 255);
     for (int32_t value : song.instrumentTable) Require(value >= 0 && value <= 255);
-    for (const String& name : song.instrumentNames) Require(name.size() <= kSongNameLength);
+    for (const String& name : song.instrumentNames) Require(name.size() <= kInstrumentNameLength);
 }
 
 // Reads from a heap block of exactly the text's size, so any read past the text is caught.

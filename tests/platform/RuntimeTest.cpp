@@ -69,8 +69,8 @@ TEST(RaiseRuntimeError, EarlierPrintedLinesComeFirst) {
     EXPECT_EQ(result.out, std::string("buffered ") + kReport);
 }
 
-TEST(EndProgram, ExitsWithZeroAndWritesNothing) {
-    ChildResult result = RunInChild([] { EndProgram(); }, std::string("r\n"));
+TEST(RaiseRuntimeError, EmptyMessageExitsWithZeroAndWritesNothing) {
+    ChildResult result = RunInChild([] { RaiseRuntimeError({}); }, std::string("r\n"));
     ASSERT_TRUE(result.exited);
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_EQ(result.out, "");

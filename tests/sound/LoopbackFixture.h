@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/core/Song.h"
+#include "app/core/Timing.h"
 #include "app/engine/Sequencer.h"
 #include "app/engine/WaveSet.h"
 #include "devices/al/AlLoopback.h"
@@ -14,14 +15,14 @@
 
 class LoopbackTest : public AppTest {
 protected:
-    static constexpr double kRate = AlLoopbackRenderer::kSampleRate;
+    static constexpr double kRate = kDefaultSampleRate;
 
     void SetUp() override {
         AppTest::SetUp();
         stereo.clear();
         updateStarts.clear();
         OverrideApplicationDirectory(WidenLatin1(TRACKER_RUN_DIR));
-        renderer = std::make_unique<AlLoopbackRenderer>();
+        renderer = std::make_unique<AlLoopbackRenderer>(kDefaultSampleRate);
         ASSERT_NE(renderer->Audio(), nullptr) << "no OpenAL loopback device";
     }
     void TearDown() override {
@@ -36,14 +37,12 @@ protected:
     // One Update of the application, then the mixer renders that Update's frames.
     void UpdateAndRender() {
         RunUpdate();
-        size_t before = stereo.size();
-        renderer->RenderUpdate(stereo);
-        updateStarts.push_back(before / 2);
+        RenderOnly();
     }
     // Renders an Update's worth of frames without running the application.
     void RenderOnly() {
-        size_t before = stereo.size();
-        renderer->RenderUpdate(stereo);
+        const size_t before = stereo.size();
+        renderer->RenderAppending(static_cast<int>(FramesOfTick(std::ssize(updateStarts), kDefaultSampleRate)), stereo);
         updateStarts.push_back(before / 2);
     }
     // The left channel from the start of the i-th rendered Update on (to the end, or `count` Updates).
