@@ -591,11 +591,14 @@ TEST(ExportEndToEnd, TheCloseButtonDuringF3sWriteLeavesNoFileBehind) {
     ASSERT_NE(tracker.waitForWindow(), 0u) << tracker.standardOutput();
     ASSERT_TRUE(tracker.key("F3"));
     ASSERT_TRUE(AnswerDialog("File Operation", {"key Return"}));
-    bool writing = false;
-    for (const double until = MonotonicSeconds() + 60; !writing && MonotonicSeconds() < until;) {
-        for (const std::string& name : FilesIn(tracker.songsFolder())) writing |= name.starts_with(".vonq-");
-        if (!writing) Pause(0.02);
-    }
+    const bool writing = WaitUntil(
+        [&] {
+            for (const std::string& name : FilesIn(tracker.songsFolder())) {
+                if (name.starts_with(".vonq-")) return true;
+            }
+            return false;
+        },
+        60);
     ASSERT_TRUE(writing) << "the export never started writing";
     tracker.requestClose();
     EXPECT_EQ(tracker.waitForExit(5), 0);
