@@ -10,10 +10,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <string>
 
+#include "tests/e2e/ScreenCheck.h"
 #include "tests/e2e/TrackerProcess.h"
 
 // Without any display: one line saying so and how to get one, exit status 1, before the window system starts.
@@ -102,7 +104,15 @@ public:
         WaitUntil([&] { return !(id = Run("xdotool search --name '^VONQ Tracker'")).empty(); }, 20, 0.1);
         return id.substr(0, id.find('\n'));
     }
+    // The picture of a window of this server (an id as xdotool prints it).
+    Screenshot Picture(const std::string& windowId) {
+        if (!connection_) connection_ = XOpenDisplay(Name().c_str());
+        return WindowPicture(connection_, std::stoul(windowId));
+    }
     void Stop() {
+        // Closed first: Xlib ends the process when a server it is connected to goes away.
+        if (connection_) XCloseDisplay(connection_);
+        connection_ = nullptr;
         if (pid_ <= 0) return;
         kill(pid_, SIGTERM);
         waitpid(pid_, nullptr, 0);
@@ -112,6 +122,7 @@ public:
 private:
     int display_ = 0;
     pid_t pid_ = -1;
+    Display* connection_ = nullptr;
 };
 
 }  // namespace
@@ -170,12 +181,21 @@ TEST(TrackerStart, LosingTheXServerKeepsTheUnsavedEditInTheRecoveryCopy) {
     tracker.start({{"DISPLAY", server.Name()}, {"ALSOFT_DRIVERS", "null"}});
     const std::string window = server.WaitForWindow();
     ASSERT_NE(window, "");
-    // This X server is not the one the screenshots read, so the program's start and its handling of the
-    // keys are given time instead of being watched: the window up to the first picture, then the keys.
-    LetTimePass(0.5);
+    // Each step is seen in the window's picture before the next: the first picture, Space's "Editing...",
+    // and the typed note that moves the cursor from line 0 to line 1.
+    auto shows = [&](const std::function<bool(const Screenshot&)>& ready) {
+        WaitUntil(
+            [&] {
+                const Screenshot shot = server.Picture(window);
+                return shot.width == 640 && shot.height == 475 && ready(shot);
+            },
+            10, 0.05);
+    };
+    shows(screen_check::BackgroundShown);
     server.Run("xdotool windowfocus --sync " + window + " key space");
+    shows([](const Screenshot& shot) { return screen_check::StatusShows(shot, "Editing..."); });
     server.Run("xdotool windowfocus --sync " + window + " type y");
-    LetTimePass(1);
+    shows([](const Screenshot& shot) { return screen_check::CursorOnLine(shot, 1); });
     server.Stop();
     EXPECT_EQ(tracker.waitForExit(), 1);
     std::ifstream copy(tracker.runFolder() + "/xdg-data/vonq-tracker/recovery.dat", std::ios::binary);

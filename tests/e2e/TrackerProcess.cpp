@@ -211,11 +211,17 @@ bool TrackerProcess::isFixedSize() {
 
 std::string TrackerProcess::windowTitle() { return window_ ? WindowName(display_, window_) : std::string(); }
 
-Screenshot TrackerProcess::screenshot() {
+Screenshot TrackerProcess::screenshot() { return window_ ? WindowPicture(display_, window_) : Screenshot(); }
+
+Screenshot WindowPicture(Display* display, Window window) {
     Screenshot shot;
-    int width = 0, height = 0;
-    if (!WindowSize(width, height)) return shot;
-    XImage* image = XGetImage(display_, window_, 0, 0, width, height, AllPlanes, ZPixmap);
+    XWindowAttributes attributes;
+    // An unmapped window has no contents to read (and reading it would be an X error, which ends the test).
+    if (!display || !XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable) {
+        return shot;
+    }
+    const int width = attributes.width, height = attributes.height;
+    XImage* image = XGetImage(display, window, 0, 0, width, height, AllPlanes, ZPixmap);
     if (!image) return shot;
     shot.width = width;
     shot.height = height;

@@ -20,6 +20,9 @@ struct Screenshot {
     bool savePpm(const std::string& path) const;
 };
 
+// The window's contents as the X server holds them; empty (width 0) while it is not mapped or cannot be read.
+Screenshot WindowPicture(Display* display, Window window);
+
 class TrackerProcess {
 public:
     // Copies the executable and the generated data files into a fresh temporary folder.
