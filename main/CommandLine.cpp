@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "app/files/SongFile.h"
+#include "platform/String.h"
+
 struct CommandLineParse {
     explicit CommandLineParse(const std::vector<std::string>& all) : arguments(all) {}
     const std::vector<std::string>& arguments;
@@ -232,10 +235,10 @@ std::string VersionText() { return std::string(kProgramTitle) + "\n"; }
 std::string DefaultOutputPath(const std::string& songPath) {
     const size_t slash = songPath.rfind('/');
     const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    if (songPath.size() >= nameStart + 5) {
-        std::string extension = songPath.substr(songPath.size() - 4);
-        for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-        if (extension == ".dat") return songPath.substr(0, songPath.size() - 4) + ".wav";
+    const std::string name = songPath.substr(nameStart);
+    // A name that is only the extension keeps it: ".dat" becomes ".dat.wav", not a hidden ".wav".
+    if (name.size() > kSongExtension.size() && HasSongExtension(WidenLatin1(name))) {
+        return songPath.substr(0, songPath.size() - kSongExtension.size()) + ".wav";
     }
     return songPath + ".wav";
 }

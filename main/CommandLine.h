@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/core/Timing.h"
+
 constexpr char kProgramName[] = "vonq-tracker";
 constexpr char kProgramTitle[] = "VONQ Tracker v1.230d";  // also the window's title
 
@@ -30,7 +32,7 @@ struct CommandOptions {
     std::string outputPath = {};  // -o; "" for the song's path with ".wav"
     int loops = 1;
     double fadeSeconds = 0;
-    int sampleRate = 44100;
+    int sampleRate = kDefaultSampleRate;
     bool floatSamples = false;
     int scale = 0;  // --scale 1..4; 0 when not given (the window picks it)
     Renderer renderer = Renderer::Cpu;

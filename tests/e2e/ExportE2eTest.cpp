@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/Timing.h"
 #include "tests/e2e/ScreenCheck.h"
 #include "tests/e2e/SoundAnalysis.h"
 #include "tests/e2e/TrackerProcess.h"
@@ -28,7 +29,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kTicksPerSecond = 51;
+constexpr int kTicksPerSecond = kUpdatesPerSecond;  // one tick per Update
 constexpr char kDemo[] = "vonq-demo.dat";
 
 std::string ReadFile(const fs::path& path) {

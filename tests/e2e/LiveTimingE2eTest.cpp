@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/Timing.h"
 #include "tests/e2e/ScreenCheck.h"
 #include "tests/e2e/SoundAnalysis.h"
 #include "tests/e2e/TrackerProcess.h"
@@ -29,7 +30,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kTicksPerSecond = 51;
+constexpr int kTicksPerSecond = kUpdatesPerSecond;  // one tick per Update
 constexpr int kSpeed = 6;
 constexpr int kRowsBetweenNotes = 4;
 constexpr int kTicksBetweenNotes = kSpeed * kRowsBetweenNotes;  // 24 ticks: 470.6 ms
