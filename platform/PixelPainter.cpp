@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -62,24 +63,48 @@ inline void Texel(const Surface& surface, int x, int y, uint32_t texel[4]) {
     }
 }
 
+// Sets every pixel of the box to the colour: the first row pixel by pixel, the others copied from it.
+void FillBox(const PixelBox& area, uint32_t colour, int width, uint32_t* pixels) {
+    uint32_t* first = &pixels[static_cast<size_t>(area.y) * static_cast<size_t>(width) + static_cast<size_t>(area.x)];
+    std::fill_n(first, area.width, colour);
+    for (int y = 1; y < area.height; ++y) {
+        std::memcpy(first + static_cast<size_t>(y) * static_cast<size_t>(width), first,
+                    static_cast<size_t>(area.width) * sizeof(uint32_t));
+    }
+}
+
 void PaintClear(const DrawItem& item, const PixelBox& area, int width, uint32_t* pixels) {
     auto byte = [](float value) { return static_cast<uint32_t>(std::lround(std::clamp(value, 0.0f, 255.0f))); };
-    const uint32_t colour = byte(item.red) << 16 | byte(item.green) << 8 | byte(item.blue);
-    for (int y = area.y; y < area.y + area.height; ++y) {
-        std::fill_n(&pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(area.x)],
-                    area.width, colour);
-    }
+    FillBox(area, byte(item.red) << 16 | byte(item.green) << 8 | byte(item.blue), width, pixels);
+}
+
+// The pixels whose centres the item's quad holds.
+PixelBox CoveredPixels(const DrawItem& item) {
+    int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    PixelSpan(std::min(item.x, item.x + item.width), std::max(item.x, item.x + item.width), x0, x1);
+    PixelSpan(std::min(item.y, item.y + item.height), std::max(item.y, item.y + item.height), y0, y1);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// Whether the item sets every pixel of the area whatever was there: a clear, or an opaque fill under alpha
+// blending, covering it.
+bool Hides(const DrawItem& item, const PixelBox& area) {
+    if (!(Intersection(item.clip, area) == area)) return false;
+    if (item.kind == DrawItem::Kind::Clear) return true;
+    return item.kind == DrawItem::Kind::Fill && !item.additive &&
+           PackColour(item.red, item.green, item.blue, item.alpha)[3] == 255 &&
+           Intersection(CoveredPixels(item), area) == area;
 }
 
 void PaintFill(const DrawItem& item, const PixelBox& covered, int width, uint32_t* pixels) {
     const PackedColour colour = PackColour(item.red, item.green, item.blue, item.alpha);
-    const uint32_t opaque = static_cast<uint32_t>(colour[0]) << 16 | static_cast<uint32_t>(colour[1]) << 8 | colour[2];
+    if (colour[3] == 255 && !item.additive) {
+        FillBox(covered, static_cast<uint32_t>(colour[0]) << 16 | static_cast<uint32_t>(colour[1]) << 8 | colour[2],
+                width, pixels);
+        return;
+    }
     for (int y = covered.y; y < covered.y + covered.height; ++y) {
         uint32_t* row = &pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(covered.x)];
-        if (colour[3] == 255 && !item.additive) {
-            std::fill_n(row, covered.width, opaque);
-            continue;
-        }
         for (int x = 0; x < covered.width; ++x) {
             row[x] = Blend(row[x], colour[0], colour[1], colour[2], colour[3], item.additive);
         }
@@ -131,10 +156,7 @@ void PaintImage(const DrawItem& item, float left, float top, const PixelBox& cov
 void PaintItem(const DrawItem& item, const PixelBox& area, int width, uint32_t* pixels) {
     const float left = std::min(item.x, item.x + item.width);
     const float top = std::min(item.y, item.y + item.height);
-    int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-    PixelSpan(left, std::max(item.x, item.x + item.width), x0, x1);
-    PixelSpan(top, std::max(item.y, item.y + item.height), y0, y1);
-    const PixelBox covered = Intersection({x0, y0, x1 - x0, y1 - y0}, area);
+    const PixelBox covered = Intersection(CoveredPixels(item), area);
     if (covered.Empty()) return;
     if (item.kind == DrawItem::Kind::Fill) {
         PaintFill(item, covered, width, pixels);
@@ -149,7 +171,12 @@ void PaintItem(const DrawItem& item, const PixelBox& area, int width, uint32_t* 
 void PaintList(const DrawList& list, const PixelBox& box, uint32_t* pixels) {
     const PixelBox picture = Intersection(box, {0, 0, list.width, list.height});
     if (picture.Empty()) return;
-    for (const DrawItem& item : list.items) {
+    // Whatever comes before the last item that hides the whole box is painted over: it is not painted.
+    size_t first = list.items.size();
+    while (first > 0 && !Hides(list.items[first - 1], picture)) --first;
+    if (first > 0) --first;
+    for (size_t i = first; i < list.items.size(); ++i) {
+        const DrawItem& item = list.items[i];
         const PixelBox area = Intersection(picture, item.clip);
         if (area.Empty()) continue;
         if (item.kind == DrawItem::Kind::Clear) {

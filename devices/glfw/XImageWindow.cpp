@@ -134,8 +134,12 @@ void XImageWindow::ShowBox(const uint32_t* pixels, int width, const PixelBox& bo
             if (n.direct) {
                 auto* target = reinterpret_cast<uint32_t*>(
                     n.image->data + static_cast<size_t>(row) * static_cast<size_t>(n.image->bytes_per_line));
-                for (int x = inside.x; x < inside.x + inside.width; ++x) {
-                    std::fill_n(&target[x * zoom_], zoom_, source[x]);
+                if (zoom_ == 1) {
+                    std::memcpy(&target[inside.x], &source[inside.x], static_cast<size_t>(inside.width) * 4);
+                } else {
+                    for (int x = inside.x; x < inside.x + inside.width; ++x) {
+                        std::fill_n(&target[x * zoom_], zoom_, source[x]);
+                    }
                 }
             } else {
                 for (int x = inside.x; x < inside.x + inside.width; ++x) {
