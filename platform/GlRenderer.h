@@ -58,7 +58,6 @@ public:
     int BeginFrame() override;
     void EndFrame() override;
     std::shared_ptr<Surface> LoadSurface(const String& path) override;
-    std::shared_ptr<GlCalls> Calls() const { return gl_; }
     void ClearScreen(float r, float g, float b) override;
     void SetAlpha(float a) override;
     void SetColor(float r, float g, float b) override;

@@ -205,7 +205,6 @@ void PixelPainter::Show(const DrawList& list) {
         change = CompareFrames(shown_, list);
     }
     reached_ = change.changed && !whole.Empty();
-    lastBox_ = reached_ ? change.box : PixelBox{};
     if (!reached_) return;
     PaintList(list, change.box, pixels_.data());
     window_.ShowBox(pixels_.data(), list.width, change.box);

@@ -39,16 +39,10 @@ public:
     bool FrameReachedWindow() override { return reached_; }
     void RepaintWholeWindow() override { repaint_ = true; }
 
-    // The picture last shown, 0x00RRGGBB, its width per row.
-    const std::vector<uint32_t>& Pixels() const { return pixels_; }
-    // The box the last Show painted and showed (empty when it kept the picture).
-    const PixelBox& LastBox() const { return lastBox_; }
-
 private:
     PixelWindow& window_;
     std::vector<uint32_t> pixels_;
     DrawList shown_;
     bool repaint_ = true;
     bool reached_ = false;
-    PixelBox lastBox_;
 };

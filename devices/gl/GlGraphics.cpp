@@ -4,7 +4,6 @@
 #include <GLFW/glfw3.h>
 
 #include <cstdlib>
-#include <functional>
 #include <optional>
 
 #include "devices/Devices.h"
@@ -174,22 +173,21 @@ namespace {
 class HostGraphics : public WindowGraphics {
 public:
     explicit HostGraphics(GlfwHost& host) {
+        const char* report = std::getenv(kFrameCheckVariable);
+        const bool check = report && *report;
+        FrameDifferences differences;
         if (host.UsesOpenGl()) {
             auto gl = std::make_shared<RealGlCalls>(host.ScreenWidth(), host.ScreenHeight(), &host);
             painter_ = std::make_unique<GlPainter>(gl);
-            differences_ = [gl] { return GlFrameDifferences(gl); };
+            if (check) differences = GlFrameDifferences(gl);
         } else {
             imageWindow_ = std::make_unique<XImageWindow>(host.Window(), host.ScreenWidth(), host.ScreenHeight(),
                                                           host.PictureZoom());
             painter_ = std::make_unique<PixelPainter>(*imageWindow_);
-            differences_ = [this] { return PixelFrameDifferences(*imageWindow_); };
+            if (check) differences = PixelFrameDifferences(*imageWindow_);
         }
-        FramePainter* shown = painter_.get();
-        if (const char* report = std::getenv(kFrameCheckVariable); report && *report) {
-            check_ = CreateFrameCheck(*painter_, differences_(), report);
-            shown = check_.get();
-        }
-        recorder_ = std::make_unique<DrawListRecorder>(*shown);
+        if (check) check_ = CreateFrameCheck(*painter_, std::move(differences), report);
+        recorder_ = std::make_unique<DrawListRecorder>(check_ ? *check_ : *painter_);
         host.ShowFramesOf(*recorder_);
     }
     GraphicsDevice& Device() override { return *recorder_; }
@@ -197,7 +195,6 @@ public:
 private:
     std::unique_ptr<XImageWindow> imageWindow_;
     std::unique_ptr<FramePainter> painter_;
-    std::function<FrameDifferences()> differences_;
     std::unique_ptr<FramePainter> check_;
     std::unique_ptr<DrawListRecorder> recorder_;
 };

@@ -119,8 +119,6 @@ XImageWindow::XImageWindow(GLFWwindow* window, int pictureWidth, int pictureHeig
 
 XImageWindow::~XImageWindow() = default;
 
-bool XImageWindow::SharedMemory() const { return native_->shared; }
-
 bool XImageWindow::LoadImageData(const String& path, PixelImage& image) { return ::LoadImageData(path, image); }
 
 void XImageWindow::ShowBox(const uint32_t* pixels, int width, const PixelBox& box) {

@@ -28,8 +28,6 @@ public:
     bool LoadImageData(const String& path, PixelImage& image) override;
     void ShowBox(const uint32_t* pixels, int width, const PixelBox& box) override;
 
-    // Whether boxes go through shared memory.
-    bool SharedMemory() const;
     // The window's pixels as the X server holds them, 0x00RRGGBB, the window's width per row; empty when they
     // cannot be read.
     std::vector<uint32_t> ReadWindow(int& width, int& height) const;

@@ -361,29 +361,35 @@ TEST(ExportCommandLine, ARenderLargerThanTheMemoryAllowedStillSucceeds) {
     fs::remove(folder / "long.wav");
 }
 
+// Starts the program on the longest song and F3 on it, and waits until the export writes its temporary file.
+::testing::AssertionResult StartLongExport(TrackerProcess& tracker) {
+    {
+        std::ofstream out(fs::path(tracker.songsFolder()) / "long.dat", std::ios::binary);
+        out << LongestSongText();
+    }
+    tracker.start({{"ALSOFT_DRIVERS", "null"}}, {"data/songs/long.dat"});
+    if (tracker.waitForWindow() == 0u) return ::testing::AssertionFailure() << "no window " << tracker.standardOutput();
+    if (!tracker.key("F3")) return ::testing::AssertionFailure() << "F3 not sent";
+    if (!AnswerDialog("File Operation", {"key Return"})) return ::testing::AssertionFailure() << "no export question";
+    const bool writing = WaitUntil(
+        [&] {
+            for (const std::string& name : FilesIn(tracker.songsFolder())) {
+                if (name.starts_with(".vonq-")) return true;
+            }
+            return false;
+        },
+        60);
+    if (!writing) return ::testing::AssertionFailure() << "the export never started writing";
+    return ::testing::AssertionSuccess();
+}
+
 // A signal that ends the program while F3 writes its file leaves nothing behind: no half-written WAV and no
 // temporary file in the songs folder, and the program ends as the signal says.
 TEST(ExportEndToEnd, ASignalDuringF3sWriteLeavesNoFileBehind) {
     for (const int signalNumber : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(signalNumber);
         TrackerProcess tracker;
-        {
-            std::ofstream out(fs::path(tracker.songsFolder()) / "long.dat", std::ios::binary);
-            out << LongestSongText();
-        }
-        tracker.start({{"ALSOFT_DRIVERS", "null"}}, {"data/songs/long.dat"});
-        ASSERT_NE(tracker.waitForWindow(), 0u) << tracker.standardOutput();
-        ASSERT_TRUE(tracker.key("F3"));
-        ASSERT_TRUE(AnswerDialog("File Operation", {"key Return"}));
-        const bool writing = WaitUntil(
-            [&] {
-                for (const std::string& name : FilesIn(tracker.songsFolder())) {
-                    if (name.starts_with(".vonq-")) return true;
-                }
-                return false;
-            },
-            60);
-        ASSERT_TRUE(writing) << "the export never started writing";
+        ASSERT_TRUE(StartLongExport(tracker));
         LetTimePass(0.2);  // well into the write: the temporary file holds samples when the signal comes
         ASSERT_TRUE(tracker.signal(signalNumber));
         EXPECT_EQ(tracker.waitForExit(30), 128 + signalNumber);
@@ -584,23 +590,7 @@ TEST(ExportEndToEnd, TheRenderedDemoMatchesALiveCaptureOfIt) {
 // status is 0, soon after the request.
 TEST(ExportEndToEnd, TheCloseButtonDuringF3sWriteLeavesNoFileBehind) {
     TrackerProcess tracker;
-    {
-        std::ofstream out(fs::path(tracker.songsFolder()) / "long.dat", std::ios::binary);
-        out << LongestSongText();
-    }
-    tracker.start({{"ALSOFT_DRIVERS", "null"}}, {"data/songs/long.dat"});
-    ASSERT_NE(tracker.waitForWindow(), 0u) << tracker.standardOutput();
-    ASSERT_TRUE(tracker.key("F3"));
-    ASSERT_TRUE(AnswerDialog("File Operation", {"key Return"}));
-    const bool writing = WaitUntil(
-        [&] {
-            for (const std::string& name : FilesIn(tracker.songsFolder())) {
-                if (name.starts_with(".vonq-")) return true;
-            }
-            return false;
-        },
-        60);
-    ASSERT_TRUE(writing) << "the export never started writing";
+    ASSERT_TRUE(StartLongExport(tracker));
     tracker.requestClose();
     EXPECT_EQ(tracker.waitForExit(5), 0);
     EXPECT_EQ(FilesIn(tracker.songsFolder()), (std::set<std::string>{"long.dat"}));

@@ -14,6 +14,7 @@
 #include "platform/App.h"
 #include "platform/Dialogs.h"
 #include "platform/InputState.h"
+#include "tests/fakes/FakeDevices.h"
 #include "tests/fakes/RecordingGraphics.h"
 
 class AppTest : public ::testing::Test {
@@ -47,16 +48,8 @@ protected:
     Player& player() { return state().player; }
     UndoHistory& undo() { return state().undo; }
 
-    // A key press and release before the next Update.
-    void Hit(int code) {
-        input.KeyPress(code);
-        input.KeyRelease(code);
-    }
-    // A left click at (x, y) before the next Update.
-    void Click(float x, float y) {
-        input.PointerMoved(x, y);
-        Hit(KeyCode::kLeftButton);
-    }
+    void Hit(int code) { HitKey(input, code); }
+    void Click(float x, float y) { ClickAt(input, x, y); }
     // One Update as the host runs it: the application's Update, then the end-of-Update reset.
     void RunUpdate() {
         app().Update();

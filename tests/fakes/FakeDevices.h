@@ -16,6 +16,17 @@
 #include "tests/fakes/RecordingGraphics.h"
 #include "tests/fakes/ScriptedDialogs.h"
 
+// A key press and release before the next Update.
+inline void HitKey(InputState& input, int code) {
+    input.KeyPress(code);
+    input.KeyRelease(code);
+}
+// A left click at (x, y) before the next Update.
+inline void ClickAt(InputState& input, float x, float y) {
+    input.PointerMoved(x, y);
+    HitKey(input, KeyCode::kLeftButton);
+}
+
 struct FakeDevices {
     RecordingAudio audio;
     RecordingGraphics graphics;
@@ -26,16 +37,8 @@ struct FakeDevices {
     // The devices of a tracker that plays every tick on `audio` and has no export device.
     Devices devices() { return Devices{graphics, audio, input, dialogs, host}; }
 
-    // A key press and release before the next Update.
-    void Hit(int code) {
-        input.KeyPress(code);
-        input.KeyRelease(code);
-    }
-    // A left click at (x, y) before the next Update.
-    void Click(float x, float y) {
-        input.PointerMoved(x, y);
-        Hit(KeyCode::kLeftButton);
-    }
+    void Hit(int code) { HitKey(input, code); }
+    void Click(float x, float y) { ClickAt(input, x, y); }
     // One Update as the host runs it: the application's Update, then the end-of-Update reset.
     void RunUpdate(App& app) {
         app.Update();
