@@ -15,14 +15,16 @@
 class GlCalls;
 class GlfwHost;
 
-// The OpenGL renderer over the current context, for a window of this fixed size; every frame reaches it.
-std::unique_ptr<GraphicsDevice> CreateGlGraphics(int windowWidth, int windowHeight);
+// The OpenGL renderer over the context GLFW made current, for a window of this fixed size; every frame reaches
+// it. Textures remember `contextGeneration`: give each new context a new one.
+std::unique_ptr<GraphicsDevice> CreateGlGraphics(int windowWidth, int windowHeight, int contextGeneration);
 
 // The drawing of the host's window: the screen draws into a DrawListRecorder, whose lists a frame painter
 // shows; a list the window shows already is not drawn, and a changed one only in the box that changed. The
 // host picks the painter before its window opens (GlfwHost::UseOpenGl): in memory, put on the window through
 // the X server's images (XImageWindow), or OpenGL over the window's context, with sizes from the host (its
-// GLFW callbacks). The host tells the painter when the window lost its picture. With VONQ_FRAME_CHECK set,
+// GLFW callbacks). Each frame is presented through the host's window surface, painted whole after the host
+// counted a loss of the window's picture. With VONQ_FRAME_CHECK set,
 // every shown frame is also compared with a full redraw (see devices/gl/FrameCheck.h).
 class WindowGraphics {
 public:
@@ -50,5 +52,6 @@ std::unique_ptr<Dialogs> CreateGtkDialogs(std::function<void()> restoreFocus);
 // program, then where the build put it (for tests whose programs live in the build folder).
 std::vector<std::string> DialogsModuleCandidates(const std::filesystem::path& executable);
 
-// OpenGL's calls over the current context for a window of this fixed size, for a painter of tests.
-std::shared_ptr<GlCalls> CreateGlCalls(int windowWidth, int windowHeight);
+// OpenGL's calls over the context GLFW made current, for a window of this fixed size, for a painter of tests;
+// as CreateGlGraphics.
+std::shared_ptr<GlCalls> CreateGlCalls(int windowWidth, int windowHeight, int contextGeneration);

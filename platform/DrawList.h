@@ -79,12 +79,10 @@ public:
     virtual void Show(const DrawList& list) = 0;
     // Whether the last Show changed the window (false: it kept the picture shown).
     virtual bool FrameReachedWindow() = 0;
-    // Whether the host must swap buffers to show the last frame (only an OpenGL painter may ask it).
+    // Whether the window's buffers must be swapped to show the last frame (only an OpenGL painter may ask it).
     virtual bool FrameNeedsSwap() { return false; }
     // The window lost its picture (exposed, mapped, resized, focus changed): the next Show draws it whole.
     virtual void RepaintWholeWindow() = 0;
-    // Called by the host once the frame is on the window.
-    virtual void FramePresented() {}
 };
 
 // The graphics device the Painter draws into: it fills a DrawList, and at the end of the frame hands it to
@@ -99,10 +97,6 @@ public:
     int Height() override;
     int BeginFrame() override;
     void EndFrame() override { painter_.Show(list_); }
-    bool FrameReachedWindow() override { return painter_.FrameReachedWindow(); }
-    bool FrameNeedsSwap() override { return painter_.FrameNeedsSwap(); }
-    void RepaintWholeWindow() override { painter_.RepaintWholeWindow(); }
-    void FramePresented() override { painter_.FramePresented(); }
     std::shared_ptr<Surface> LoadSurface(const String& path) override { return painter_.LoadSurface(path); }
     void ClearScreen(float r, float g, float b) override;
     void SetAlpha(float a) override { alpha_ = a; }

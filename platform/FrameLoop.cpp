@@ -8,7 +8,7 @@ void FrameScheduler::SetUpdateFrequency(int hz) {
 }
 
 int FrameScheduler::RunPass(LoopHost& host) {
-    host.RenderAndSwap();
+    host.RenderFrame();
     if (nextUpdateTime_ != 0) {
         const double delay = nextUpdateTime_ - host.Now();
         if (delay > 0 && host.WaitForInput(delay)) nextUpdateTime_ = host.Now();

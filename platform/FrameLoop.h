@@ -13,7 +13,7 @@ public:
         SleepMilliseconds(static_cast<int>(seconds * 1000));
         return false;
     }
-    virtual void RenderAndSwap() = 0;
+    virtual void RenderFrame() = 0;
     virtual void PollEvents() = 0;
     virtual void RunUpdate() = 0;
 };

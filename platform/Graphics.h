@@ -46,17 +46,6 @@ public:
     virtual int Height() = 0;
     virtual int BeginFrame() = 0;
     virtual void EndFrame() = 0;
-    // Whether the frame last ended reached the window's back buffer; false when the device kept it back as
-    // the picture the window already shows. The host swaps buffers only after a frame that reached it.
-    virtual bool FrameReachedWindow() { return true; }
-    // Whether the host must swap buffers to show the frame last ended: not when it was kept back, nor when the
-    // device showed it itself (copied from the back buffer, which then keeps it).
-    virtual bool FrameNeedsSwap() { return FrameReachedWindow(); }
-    // The window lost its picture or changed (exposed, mapped, resized, focus changed): the next frame
-    // reaches it whatever it shows.
-    virtual void RepaintWholeWindow() {}
-    // Called by the host once the frame is on the window: swapped, or kept back as the picture shown.
-    virtual void FramePresented() {}
     virtual std::shared_ptr<Surface> LoadSurface(const String& path) = 0;  // none when it cannot be decoded
     virtual void ClearScreen(float r, float g, float b) = 0;
     virtual void SetAlpha(float a) = 0;

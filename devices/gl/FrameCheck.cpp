@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "devices/glfw/GlxSurface.h"
 #include "platform/GlPainter.h"
 #include "platform/PixelPainter.h"
 
@@ -31,28 +30,23 @@ public:
 
     void PictureSize(int& width, int& height) override { shown_.PictureSize(width, height); }
     std::shared_ptr<Surface> LoadSurface(const String& path) override { return shown_.LoadSurface(path); }
+    // The painter shown puts the frame on the window before it returns.
     void Show(const DrawList& list) override {
-        list_ = list;
         shown_.Show(list);
-    }
-    bool FrameReachedWindow() override { return shown_.FrameReachedWindow(); }
-    bool FrameNeedsSwap() override { return shown_.FrameNeedsSwap(); }
-    void RepaintWholeWindow() override { shown_.RepaintWholeWindow(); }
-    void FramePresented() override {
-        shown_.FramePresented();
         const bool drawn = shown_.FrameReachedWindow();
-        const long differences = differences_(list_);
+        const long differences = differences_(list);
         if (report_) {
             std::fprintf(report_, "%ld %s %ld\n", ++frame_, drawn ? "drawn" : "kept", differences);
             std::fflush(report_);
         }
     }
+    bool FrameReachedWindow() override { return shown_.FrameReachedWindow(); }
+    void RepaintWholeWindow() override { shown_.RepaintWholeWindow(); }
 
 private:
     FramePainter& shown_;
     FrameDifferences differences_;
     std::FILE* report_;
-    DrawList list_;
     long frame_ = 0;
 };
 
@@ -83,12 +77,12 @@ FrameDifferences PixelFrameDifferences(const XImageWindow& window) {
 // The window's pixels as the X server holds them against the plain frame in the back buffer. The back buffer
 // is drawn over afterwards: with the same picture when the check finds no difference, so a frame drawn only
 // where it changed builds on what the window shows either way.
-FrameDifferences GlFrameDifferences(std::shared_ptr<GlCalls> gl) {
+FrameDifferences GlFrameDifferences(std::shared_ptr<GlCalls> gl, std::function<GLFWwindow*()> currentWindow) {
     GlRendererOptions plainOptions;
     plainOptions.skipInvisible = false;
     auto plain = std::make_shared<GlPainter>(gl, plainOptions);
-    return [plain](const DrawList& list) -> long {
-        GLFWwindow* window = CurrentGlWindow();
+    return [plain, currentWindow = std::move(currentWindow)](const DrawList& list) -> long {
+        GLFWwindow* window = currentWindow();
         if (!window) return -1;
         // The frame went to the X server over the context's connection, which may not be GLFW's.
         XSync(glXGetCurrentDisplay(), False);

@@ -17,6 +17,8 @@
 #include "platform/DrawList.h"
 #include "platform/GlCalls.h"
 
+struct GLFWwindow;
+
 constexpr char kFrameCheckVariable[] = "VONQ_FRAME_CHECK";
 
 // Counts the pixels of the window that differ from the list drawn in full; −1 when the window cannot be read.
@@ -25,8 +27,9 @@ using FrameDifferences = std::function<long(const DrawList& list)>;
 // For the in-memory painter: the list painted in full into memory, against the window.
 FrameDifferences PixelFrameDifferences(const XImageWindow& window);
 // For the OpenGL painter: the list drawn in full by a plain renderer into the back buffer (drawn over by the
-// next frame), against the window.
-FrameDifferences GlFrameDifferences(std::shared_ptr<GlCalls> gl);
+// next frame), against the window; `currentWindow` gives the window whose GL context is current, none when no
+// window's is.
+FrameDifferences GlFrameDifferences(std::shared_ptr<GlCalls> gl, std::function<GLFWwindow*()> currentWindow);
 
 std::unique_ptr<FramePainter> CreateFrameCheck(FramePainter& shown, FrameDifferences differences,
                                                const std::string& report);

@@ -10,7 +10,6 @@
 #include "devices/gl/FrameCheck.h"
 #include "devices/gl/WindowBoxCopy.h"
 #include "devices/glfw/GlfwHost.h"
-#include "devices/glfw/GlxSurface.h"
 #include "devices/glfw/ImageData.h"
 #include "devices/glfw/XImageWindow.h"
 #include "platform/GlPainter.h"
@@ -62,12 +61,18 @@ GLenum PixelFormat(GlPixelFormat format) {
 }
 
 // Sizes come from the host, which keeps them from GLFW's callbacks: a frame makes no round trip to the X
-// server for them. Without a host (a test's own window) they are the sizes given at creation.
+// server for them. Without a host (a test's own window) they are the sizes given at creation, and the context is
+// the one GLFW made current, of the generation given.
 class RealGlCalls : public GlCalls {
 public:
-    RealGlCalls(int width, int height, GlfwHost* host) : width_(width), height_(height), host_(host) {}
+    explicit RealGlCalls(GlfwHost& host) : host_(&host) {}
+    RealGlCalls(int width, int height, int contextGeneration)
+        : width_(width), height_(height), contextGeneration_(contextGeneration) {}
 
-    int ContextGeneration() override { return CurrentGlWindow() ? ::contextGeneration : 0; }
+    int ContextGeneration() override {
+        if (host_) return host_->CurrentGlWindow() ? host_->ContextGeneration() : 0;
+        return glfwGetCurrentContext() ? contextGeneration_ : 0;
+    }
     // The picture's size in window units: what the host reports to the application as its screen.
     void WindowSize(int& width, int& height) override {
         width = host_ ? host_->ScreenWidth() : width_;
@@ -80,9 +85,9 @@ public:
     bool LoadImageData(const String& path, PixelImage& image) override { return ::LoadImageData(path, image); }
     // The host's double-buffered window, where GLX offers GLX_MESA_copy_sub_buffer. Looked up once per window.
     bool CanShowBackBufferBox() override {
-        if (!host_ || !CurrentGlWindow()) return false;
-        if (checkedGeneration_ != ::contextGeneration) {
-            checkedGeneration_ = ::contextGeneration;
+        if (!host_ || !host_->CurrentGlWindow()) return false;
+        if (checkedGeneration_ != host_->ContextGeneration()) {
+            checkedGeneration_ = host_->ContextGeneration();
             boxCopy_.emplace();
         }
         return boxCopy_->Available();
@@ -152,23 +157,50 @@ public:
     }
 
 private:
-    int width_, height_;  // the window size given at creation, used without a host
-    GlfwHost* host_;
-    int checkedGeneration_ = 0;  // the context generation boxCopy_ was looked up for
+    GlfwHost* host_ = nullptr;
+    int width_ = 0, height_ = 0;  // without a host: the window size given at creation
+    int contextGeneration_ = 0;   // without a host: the generation of the context current at creation
+    int checkedGeneration_ = 0;   // the context generation boxCopy_ was looked up for
     std::optional<WindowBoxCopy> boxCopy_;
 };
 
 }  // namespace
 
-std::shared_ptr<GlCalls> CreateGlCalls(int windowWidth, int windowHeight) {
-    return std::make_shared<RealGlCalls>(windowWidth, windowHeight, nullptr);
+std::shared_ptr<GlCalls> CreateGlCalls(int windowWidth, int windowHeight, int contextGeneration) {
+    return std::make_shared<RealGlCalls>(windowWidth, windowHeight, contextGeneration);
 }
 
-std::unique_ptr<GraphicsDevice> CreateGlGraphics(int windowWidth, int windowHeight) {
-    return std::make_unique<GlRenderer>(std::make_shared<RealGlCalls>(windowWidth, windowHeight, nullptr));
+std::unique_ptr<GraphicsDevice> CreateGlGraphics(int windowWidth, int windowHeight, int contextGeneration) {
+    return std::make_unique<GlRenderer>(CreateGlCalls(windowWidth, windowHeight, contextGeneration));
 }
 
 namespace {
+
+// Puts each frame on the host's window: painted whole once the window lost its picture, then presented through the
+// window's surface (buffers swapped when the painter left the frame in the back buffer).
+class WindowPainter : public FramePainter {
+public:
+    WindowPainter(GlfwHost& host, std::unique_ptr<FramePainter> painter)
+        : host_(host), painter_(std::move(painter)), pictureLosses_(host.PictureLosses()) {}
+
+    void PictureSize(int& width, int& height) override { painter_->PictureSize(width, height); }
+    std::shared_ptr<Surface> LoadSurface(const String& path) override { return painter_->LoadSurface(path); }
+    void Show(const DrawList& list) override {
+        if (host_.PictureLosses() != pictureLosses_) {
+            pictureLosses_ = host_.PictureLosses();
+            painter_->RepaintWholeWindow();
+        }
+        painter_->Show(list);
+        host_.PresentFrame(painter_->FrameNeedsSwap());
+    }
+    bool FrameReachedWindow() override { return painter_->FrameReachedWindow(); }
+    void RepaintWholeWindow() override { painter_->RepaintWholeWindow(); }
+
+private:
+    GlfwHost& host_;
+    std::unique_ptr<FramePainter> painter_;
+    int pictureLosses_;  // the host's count when the painter last learnt of a loss
+};
 
 class HostGraphics : public WindowGraphics {
 public:
@@ -176,19 +208,20 @@ public:
         const char* report = std::getenv(kFrameCheckVariable);
         const bool check = report && *report;
         FrameDifferences differences;
+        std::unique_ptr<FramePainter> painter;
         if (host.UsesOpenGl()) {
-            auto gl = std::make_shared<RealGlCalls>(host.ScreenWidth(), host.ScreenHeight(), &host);
-            painter_ = std::make_unique<GlPainter>(gl);
-            if (check) differences = GlFrameDifferences(gl);
+            auto gl = std::make_shared<RealGlCalls>(host);
+            painter = std::make_unique<GlPainter>(gl);
+            if (check) differences = GlFrameDifferences(gl, [&host] { return host.CurrentGlWindow(); });
         } else {
             imageWindow_ = std::make_unique<XImageWindow>(host.Window(), host.ScreenWidth(), host.ScreenHeight(),
                                                           host.PictureZoom());
-            painter_ = std::make_unique<PixelPainter>(*imageWindow_);
+            painter = std::make_unique<PixelPainter>(*imageWindow_);
             if (check) differences = PixelFrameDifferences(*imageWindow_);
         }
+        painter_ = std::make_unique<WindowPainter>(host, std::move(painter));
         if (check) check_ = CreateFrameCheck(*painter_, std::move(differences), report);
         recorder_ = std::make_unique<DrawListRecorder>(check_ ? *check_ : *painter_);
-        host.ShowFramesOf(*recorder_);
     }
     GraphicsDevice& Device() override { return *recorder_; }
 

@@ -16,11 +16,42 @@
 #include "platform/Runtime.h"
 #include "platform/WindowZoom.h"
 
-int contextGeneration = 0;
-
 namespace {
 
-GlfwHost* currentGlfwHost = nullptr;
+// A GL surface waits for the display's refresh before it swaps.
+constexpr int kSwapInterval = 1;
+
+// The host of a window, set when the window opened (glfwSetWindowUserPointer).
+GlfwHost& HostOf(GLFWwindow* window) { return *static_cast<GlfwHost*>(glfwGetWindowUserPointer(window)); }
+
+// The window's frames drawn with GLFW's context.
+class GlfwContextSurface : public WindowSurface {
+public:
+    explicit GlfwContextSurface(GLFWwindow* window) : window_(window) {}
+    void MakeCurrent(int swapInterval) override {
+        glfwMakeContextCurrent(window_);
+        if (swapInterval >= 0) glfwSwapInterval(swapInterval);
+    }
+    bool IsCurrent() const override { return glfwGetCurrentContext() == window_; }
+    void Present(bool swap) override {
+        if (swap) glfwSwapBuffers(window_);
+    }
+    void Resize(int, int) override {}               // GLFW's context follows its window
+    bool TakeExposure() override { return false; }  // GLFW reports its window's exposures itself
+
+private:
+    GLFWwindow* window_;
+};
+
+// A window without GL: a painter puts its pictures on the window itself.
+class NoGlSurface : public WindowSurface {
+public:
+    void MakeCurrent(int) override {}
+    bool IsCurrent() const override { return false; }
+    void Present(bool) override {}
+    void Resize(int, int) override {}
+    bool TakeExposure() override { return false; }
+};
 
 // Runs one of the bridge's operations; an exception escaping from the application ends the program with
 // the uncaught-exception report.
@@ -42,19 +73,19 @@ int LetterOfLayout(int key, int scancode, int code) {
     return name[0] - 'a' + 'A';
 }
 
-void KeyCallback(GLFWwindow*, int key, int scancode, int action, int) {
+void KeyCallback(GLFWwindow* window, int key, int scancode, int action, int) {
     const int code = LetterOfLayout(key, scancode, ProgramKeyFromGlfw(key));
     if (code == 0) return;
     if (action == GLFW_RELEASE) {
-        currentGlfwHost->DeliverKeyEvent(KeyEventKind::KeyRelease, code);
+        HostOf(window).DeliverKeyEvent(KeyEventKind::KeyRelease, code);
         return;
     }
-    currentGlfwHost->DeliverKeyEvent(KeyEventKind::KeyPress, code);
-    if (int typed = TypedCharOfKey(code)) currentGlfwHost->DeliverKeyEvent(KeyEventKind::TypedChar, typed);
+    HostOf(window).DeliverKeyEvent(KeyEventKind::KeyPress, code);
+    if (int typed = TypedCharOfKey(code)) HostOf(window).DeliverKeyEvent(KeyEventKind::TypedChar, typed);
 }
 
-void CharCallback(GLFWwindow*, unsigned int codePoint) {
-    currentGlfwHost->DeliverKeyEvent(KeyEventKind::TypedChar, static_cast<int>(codePoint));
+void CharCallback(GLFWwindow* window, unsigned int codePoint) {
+    HostOf(window).DeliverKeyEvent(KeyEventKind::TypedChar, static_cast<int>(codePoint));
 }
 
 void MouseButtonCallback(GLFWwindow* window, int button, int action, int) {
@@ -62,35 +93,37 @@ void MouseButtonCallback(GLFWwindow* window, int button, int action, int) {
     double x = 0, y = 0;
     glfwGetCursorPos(window, &x, &y);
     auto kind = action == GLFW_PRESS ? MouseEventKind::ButtonPress : MouseEventKind::ButtonRelease;
-    currentGlfwHost->DeliverMouseEvent(kind, button, static_cast<float>(x), static_cast<float>(y));
+    HostOf(window).DeliverMouseEvent(kind, button, static_cast<float>(x), static_cast<float>(y));
 }
 
-void CursorPosCallback(GLFWwindow*, double x, double y) {
-    currentGlfwHost->DeliverMouseEvent(MouseEventKind::Move, 0, static_cast<float>(x), static_cast<float>(y));
+void CursorPosCallback(GLFWwindow* window, double x, double y) {
+    HostOf(window).DeliverMouseEvent(MouseEventKind::Move, 0, static_cast<float>(x), static_cast<float>(y));
 }
 
-void ScrollCallback(GLFWwindow*, double xOffset, double yOffset) {
-    currentGlfwHost->DeliverMouseEvent(MouseEventKind::Scroll, 0, static_cast<float>(xOffset),
-                                       static_cast<float>(yOffset));
+void ScrollCallback(GLFWwindow* window, double xOffset, double yOffset) {
+    HostOf(window).DeliverMouseEvent(MouseEventKind::Scroll, 0, static_cast<float>(xOffset),
+                                     static_cast<float>(yOffset));
 }
 
 // The close button never just closes the window: it becomes the close key, and the application's next Update
 // decides whether the program ends (it may ask about unsaved changes first).
 void WindowCloseCallback(GLFWwindow* window) {
     glfwSetWindowShouldClose(window, GLFW_FALSE);
-    currentGlfwHost->DeliverKeyEvent(KeyEventKind::KeyPress, KeyCode::kCloseKey);
-    currentGlfwHost->DeliverKeyEvent(KeyEventKind::KeyRelease, KeyCode::kCloseKey);
+    HostOf(window).DeliverKeyEvent(KeyEventKind::KeyPress, KeyCode::kCloseKey);
+    HostOf(window).DeliverKeyEvent(KeyEventKind::KeyRelease, KeyCode::kCloseKey);
 }
 
-void WindowSizeCallback(GLFWwindow*, int width, int height) { currentGlfwHost->Resized(width, height); }
+void WindowSizeCallback(GLFWwindow* window, int width, int height) { HostOf(window).Resized(width, height); }
 
 // Sizes and focus come from these callbacks, so a frame asks the X server nothing.
-void FramebufferSizeCallback(GLFWwindow*, int width, int height) { currentGlfwHost->FramebufferResized(width, height); }
+void FramebufferSizeCallback(GLFWwindow* window, int width, int height) {
+    HostOf(window).FramebufferResized(width, height);
+}
 
-void WindowFocusCallback(GLFWwindow*, int) { currentGlfwHost->FocusChanged(); }
+void WindowFocusCallback(GLFWwindow* window, int) { HostOf(window).FocusChanged(); }
 
 // Exposed (uncovered, mapped): the window's picture must be drawn again.
-void WindowRefreshCallback(GLFWwindow*) { currentGlfwHost->RepaintWholeWindow(); }
+void WindowRefreshCallback(GLFWwindow* window) { HostOf(window).PictureLost(); }
 
 void GlfwErrorCallback(int code, const char* description) {
     std::fputs((GlfwErrorLine(code, description) + "\n").c_str(), stdout);
@@ -136,30 +169,21 @@ void StartGlfw() {
     CheckDisplay(probe);
     glfwSetErrorCallback(GlfwErrorCallback);
     if (!glfwInit()) FailStart("glfwInit failed", "the window system could not start (see the GLFW error above)");
-    OnDefaultDisplayLost([] {
-        if (currentGlfwHost) currentGlfwHost->WindowSystemLost();
-    });
+    EndWhenDisplayLost();
 }
 
 void StopGlfw() { glfwTerminate(); }
 
-GlfwHost::GlfwHost() {
-    currentGlfwHost = this;
+GlfwHost::GlfwHost() : surface_(std::make_unique<NoGlSurface>()) {
+    CallWhenDisplayLost([](void* host) { static_cast<GlfwHost*>(host)->WindowSystemLost(); }, this);
     if (const GLFWvidmode* mode = glfwGetVideoMode(glfwGetPrimaryMonitor())) {
         desktopMode_ = {mode->width, mode->height, mode->redBits, mode->greenBits, mode->blueBits, mode->refreshRate};
     }
 }
 
-GLFWwindow* CurrentGlWindow() {
-    if (currentGlfwHost) {
-        if (GLFWwindow* window = currentGlfwHost->WindowWithCurrentSurface()) return window;
-    }
-    return glfwGetCurrentContext();
-}
-
 GlfwHost::~GlfwHost() {
     CloseWindow();
-    if (currentGlfwHost == this) currentGlfwHost = nullptr;
+    CallWhenDisplayLost(nullptr, nullptr);
 }
 
 // Keys held in the closing window are released first, so none stays down in the input state.
@@ -171,7 +195,7 @@ void GlfwHost::CloseWindow() {
         int code = ProgramKeyFromGlfw(key);
         if (code != 0 && glfwGetKey(window_, key) == GLFW_PRESS) DeliverKeyEvent(KeyEventKind::KeyRelease, code);
     }
-    surface_.reset();
+    surface_ = std::make_unique<NoGlSurface>();
     glfwDestroyWindow(window_);
     window_ = nullptr;
 }
@@ -269,6 +293,7 @@ GLFWwindow* GlfwHost::OpenWindowWithContext() {
 }
 
 void GlfwHost::InstallCallbacks() {
+    glfwSetWindowUserPointer(window_, this);
     glfwSetKeyCallback(window_, KeyCallback);
     glfwSetCharCallback(window_, CharCallback);
     glfwSetMouseButtonCallback(window_, MouseButtonCallback);
@@ -285,30 +310,27 @@ void GlfwHost::InstallCallbacks() {
 void GlfwHost::FinishContext() {
     if (!contextPending_) return;
     contextPending_ = false;
-    if (!usesGl_) return;
-    if (preparedSurface_.valid()) {
-        std::unique_ptr<GlxSurface> surface = preparedSurface_.get();
-        if (surface && surface->AttachTo(window_, framebufferWidth_, framebufferHeight_)) {
-            surface_ = std::move(surface);
-        } else {
-            // GLX could not give the window a surface: it opens again, the usual way, with GLFW's context.
-            surface.reset();
-            glfwDestroyWindow(window_);
-            window_ = OpenWindowWithContext();
-            if (!window_) FailStart("glfwCreateWindow FAILED!", kNoWindowMeaning);
-            InstallCallbacks();
-        }
-    }
-    ++contextGeneration;
-    if (surface_) {
-        if (swapInterval_ >= 0) surface_->SwapInterval(swapInterval_);
-    } else {
-        glfwMakeContextCurrent(window_);
-        if (swapInterval_ >= 0) glfwSwapInterval(swapInterval_);
-    }
+    surface_ = AttachSurface();
+    ++contextGeneration_;
+    surface_->MakeCurrent(kSwapInterval);
 }
 
-GLFWwindow* GlfwHost::WindowWithCurrentSurface() const { return surface_ && surface_->IsCurrent() ? window_ : nullptr; }
+std::unique_ptr<WindowSurface> GlfwHost::AttachSurface() {
+    if (!usesGl_) return std::make_unique<NoGlSurface>();
+    if (preparedSurface_.valid()) {
+        std::unique_ptr<GlxSurface> surface = preparedSurface_.get();
+        if (surface && surface->AttachTo(window_, framebufferWidth_, framebufferHeight_)) return surface;
+        // GLX could not give the window a surface: it opens again, the usual way, with GLFW's context.
+        surface.reset();
+        glfwDestroyWindow(window_);
+        window_ = OpenWindowWithContext();
+        if (!window_) FailStart("glfwCreateWindow FAILED!", kNoWindowMeaning);
+        InstallCallbacks();
+    }
+    return std::make_unique<GlfwContextSurface>(window_);
+}
+
+GLFWwindow* GlfwHost::CurrentGlWindow() const { return surface_->IsCurrent() ? window_ : nullptr; }
 
 void GlfwHost::RunUpdate() {
     if (!app_ || quitRequested_) return;
@@ -335,7 +357,7 @@ void GlfwHost::DeliverMouseEvent(MouseEventKind kind, int button, float x, float
 // A dialog covered the window, so its picture is drawn again as well.
 void GlfwHost::FocusWindow() {
     if (window_) glfwFocusWindow(window_);
-    RepaintWholeWindow();
+    PictureLost();
 }
 
 double GlfwHost::Now() { return glfwGetTime(); }
@@ -345,31 +367,18 @@ void GlfwHost::SleepMilliseconds(int ms) { std::this_thread::sleep_for(std::chro
 void GlfwHost::FramebufferResized(int width, int height) {
     framebufferWidth_ = width;
     framebufferHeight_ = height;
-    if (surface_) surface_->Resize(width, height);
-    RepaintWholeWindow();
+    surface_->Resize(width, height);
+    PictureLost();
 }
 
 // Focus changes nothing but the picture's repaint: music and drawing go on in the background.
-void GlfwHost::FocusChanged() { RepaintWholeWindow(); }
+void GlfwHost::FocusChanged() { PictureLost(); }
 
-void GlfwHost::RepaintWholeWindow() {
-    if (graphics_) graphics_->RepaintWholeWindow();
-}
-
-// A frame the device kept back is the picture the front buffer already shows, and one it showed itself (a box
-// of the back buffer copied to the window) is on the window already: nothing to swap.
-void GlfwHost::RenderAndSwap() {
+void GlfwHost::RenderFrame() {
     if (app_) Guarded([this] { app_->Render(); });
-    if (usesGl_ && (!graphics_ || graphics_->FrameNeedsSwap())) {
-        if (surface_) {
-            surface_->SwapBuffers();
-        } else {
-            glfwSwapBuffers(window_);
-        }
-    }
-    if (surface_) surface_->Flush();
-    if (graphics_) graphics_->FramePresented();
 }
+
+void GlfwHost::PresentFrame(bool swap) { surface_->Present(swap); }
 
 // The window's events are handled while waiting: other events (pointer moves, exposure) only wake the wait,
 // which goes on until its time is up or input came.
@@ -377,7 +386,7 @@ bool GlfwHost::WaitForInput(double seconds) {
     const double until = Now() + seconds;
     for (double left = seconds; left > 0; left = until - Now()) {
         glfwWaitEventsTimeout(left);
-        if (surface_ && surface_->TakeExposure()) RepaintWholeWindow();
+        if (surface_->TakeExposure()) PictureLost();
         if (input_.HasNewInput() || glfwWindowShouldClose(window_)) return true;
     }
     return false;
@@ -385,7 +394,7 @@ bool GlfwHost::WaitForInput(double seconds) {
 
 void GlfwHost::PollEvents() {
     glfwPollEvents();
-    if (surface_ && surface_->TakeExposure()) RepaintWholeWindow();
+    if (surface_->TakeExposure()) PictureLost();
 }
 
 void GlfwHost::WindowSystemLost() {

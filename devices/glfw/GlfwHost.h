@@ -6,9 +6,9 @@
 #include <future>
 #include <memory>
 
+#include "devices/glfw/WindowSurface.h"
 #include "platform/App.h"
 #include "platform/FrameLoop.h"
-#include "platform/Graphics.h"
 #include "platform/InputState.h"
 
 struct GLFWwindow;
@@ -36,11 +36,13 @@ constexpr int kWindowStencilBuffer = 128;
 void StartGlfw();
 void StopGlfw();
 
-// Counts successful window creations; textures remember the generation they were uploaded in.
-extern int contextGeneration;
-
 // The window and its frame loop. Key and mouse events fill the input state; the loop runs the application's
-// Updates at its frequency (clearing the input state after each) and renders a frame per pass.
+// Updates at its frequency (clearing the input state after each) and renders a frame per pass. The graphics
+// put each frame on the window through PresentFrame and learn from PictureLosses when the window lost its
+// picture; the host knows nothing of them.
+//
+// Threads: the main thread owns the host, its window and its surface. ShowWindow may start a thread that
+// prepares the GL surface (it loads the GL driver); FinishContext and CloseWindow wait for it.
 class GlfwHost : public Host, private LoopHost {
 public:
     GlfwHost();
@@ -76,10 +78,13 @@ public:
     // give the window its surface, the window is opened again the usual way, with GLFW's context. Nothing
     // when the context is current already. RunMainLoop calls it before the application's Create.
     void FinishContext();
-    // The window, when the context current on this thread is its surface's.
-    GLFWwindow* WindowWithCurrentSurface() const;
-    // The surface the window draws into when the host made one; none when GLFW's context draws.
-    const GlxSurface* Surface() const { return surface_.get(); }
+    // The window, when the GL context current on this thread is its surface's; none otherwise (drawn in memory,
+    // before FinishContext, or another context is current).
+    GLFWwindow* CurrentGlWindow() const;
+    // Counts the GL contexts the window's surfaces have made: textures remember the one they were uploaded in.
+    int ContextGeneration() const { return contextGeneration_; }
+    // What the window shows its frames through: chosen once by FinishContext; before it, a surface without GL.
+    const WindowSurface& Surface() const { return *surface_; }
     // How ShowWindow prepares a surface (given whether it is double-buffered): GlxSurface::PrepareInBackground
     // unless a test puts one in its place, e.g. one that fails as GLX may on another machine.
     using SurfacePreparer = std::function<std::future<std::unique_ptr<GlxSurface>>(bool doubleBuffered)>;
@@ -96,15 +101,17 @@ public:
     void DeliverMouseEvent(MouseEventKind kind, int button, float x, float y);
     // Gives the keyboard focus to the program's window (after a dialog closes).
     void FocusWindow();
-    // The device whose frames the loop shows: buffers are swapped only after a frame that reached the window,
-    // and the device is told when the window lost its picture (exposed, resized, focus changed).
-    void ShowFramesOf(GraphicsDevice& graphics) { graphics_ = &graphics; }
+    // Puts the frame drawn on the window through its surface (see WindowSurface::Present).
+    void PresentFrame(bool swap);
+    // Counts the times the window lost its picture (exposed, resized, focus changed, a dialog closed): a frame
+    // painted after a change of this count must be painted whole.
+    int PictureLosses() const { return pictureLosses_; }
     // The framebuffer's size in pixels, as the framebuffer-size callback last reported it.
     int FramebufferWidth() const { return framebufferWidth_; }
     int FramebufferHeight() const { return framebufferHeight_; }
     void FramebufferResized(int width, int height);
     void FocusChanged();
-    void RepaintWholeWindow();
+    void PictureLost() { ++pictureLosses_; }
     // The window's new size in window pixels; the screen the application sees is it divided by the zoom.
     void Resized(int width, int height) {
         windowWidth_ = width / pictureZoom_;
@@ -115,7 +122,7 @@ private:
     double Now() override;
     void SleepMilliseconds(int ms) override;
     bool WaitForInput(double seconds) override;
-    void RenderAndSwap() override;
+    void RenderFrame() override;
     void PollEvents() override;
     void RunUpdate() override;
     // Windows at windowPlace_, mapped at once: without a context (for a surface) or with GLFW's; none when
@@ -123,26 +130,29 @@ private:
     GLFWwindow* OpenWindowWithoutContext();
     GLFWwindow* OpenWindowWithContext();
     void InstallCallbacks();
+    // The surface for the window just opened: its own GLX surface when one was prepared and attaches, else
+    // GLFW's context (opening the window again with one when it has none); none of GL's when drawn in memory.
+    std::unique_ptr<WindowSurface> AttachSurface();
     void CloseWindow();
 
     FrameScheduler scheduler_;
     InputState input_;
-    App* app_ = nullptr;                  // the application the loop runs; none before RunMainLoop
-    GraphicsDevice* graphics_ = nullptr;  // none: every frame is swapped
-    std::array<int, 6> desktopMode_{};    // width, height, red, green, blue bits, refresh rate
+    App* app_ = nullptr;                // the application the loop runs; none before RunMainLoop
+    std::array<int, 6> desktopMode_{};  // width, height, red, green, blue bits, refresh rate
     GLFWwindow* window_ = nullptr;
     std::array<int, 4> windowPlace_{};  // x, y, width, height of a window on the desktop
     // The surface being prepared while the window opens, until FinishContext attaches it.
     std::future<std::unique_ptr<GlxSurface>> preparedSurface_;
     SurfacePreparer prepareSurface_;
-    std::unique_ptr<GlxSurface> surface_;  // the window's surface; none when GLFW's context draws
-    bool contextPending_ = false;          // the window is open, its context not yet current
+    std::unique_ptr<WindowSurface> surface_;  // never none
+    bool contextPending_ = false;             // the window is open, its surface not yet chosen
+    int contextGeneration_ = 0;
+    int pictureLosses_ = 0;
     bool usesGl_ = true;
     int windowWidth_ = 0;
     int windowHeight_ = 0;
     int framebufferWidth_ = 0;
     int framebufferHeight_ = 0;
-    int swapInterval_ = 1;
     int pictureScale_ = 0;  // requested zoom: 0 automatic, 1 to 4 that factor
     int pictureZoom_ = 1;   // the zoom of the open window
     bool quitRequested_ = false;

@@ -170,9 +170,7 @@ bool GlxSurface::AttachTo(GLFWwindow* window, int width, int height) {
     const bool current = native_->context && glXMakeCurrent(display, native_->child, native_->context) == True;
     XSync(display, False);
     XSetErrorHandler(previousHandler);
-    if (!current || xErrorCaught) return false;
-    window_ = window;
-    return true;
+    return current && !xErrorCaught;
 }
 
 GlxSurface::GlxSurface(std::unique_ptr<Native> native) : native_(std::move(native)) {}
@@ -183,7 +181,12 @@ bool GlxSurface::IsCurrent() const { return native_->context && glXGetCurrentCon
 
 unsigned long GlxSurface::NativeWindow() const { return native_->child; }
 
-void GlxSurface::SwapInterval(int interval) {
+void GlxSurface::MakeCurrent(int swapInterval) {
+    glXMakeCurrent(native_->display, native_->child, native_->context);
+    if (swapInterval >= 0) SetSwapInterval(swapInterval);
+}
+
+void GlxSurface::SetSwapInterval(int interval) {
     Display* display = native_->display;
     const int screen = native_->screen;
     auto procedure = [](const char* name) { return glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name)); };
@@ -206,9 +209,10 @@ void GlxSurface::SwapInterval(int interval) {
     }
 }
 
-void GlxSurface::SwapBuffers() { glXSwapBuffers(native_->display, native_->child); }
-
-void GlxSurface::Flush() { XFlush(native_->display); }
+void GlxSurface::Present(bool swap) {
+    if (swap) glXSwapBuffers(native_->display, native_->child);
+    XFlush(native_->display);
+}
 
 void GlxSurface::Resize(int width, int height) {
     if (width <= 0 || height <= 0) return;
@@ -235,17 +239,21 @@ DisplayProbe::~DisplayProbe() {
 
 namespace {
 
-void (*displayLost)() = nullptr;  // set once at start, before any thread but the main one exists
+// What a lost display calls before the program ends (CallWhenDisplayLost).
+struct DisplayLostCall {
+    void (*lost)(void*) = nullptr;
+    void* data = nullptr;
+};
+DisplayLostCall displayLost;
 
 int EndOnIoError(Display*) {
-    if (displayLost) displayLost();
+    if (displayLost.lost) displayLost.lost(displayLost.data);
     std::fflush(nullptr);
     _exit(1);
 }
 
 }  // namespace
 
-void OnDefaultDisplayLost(void (*lost)()) {
-    displayLost = lost;
-    XSetIOErrorHandler(EndOnIoError);
-}
+void EndWhenDisplayLost() { XSetIOErrorHandler(EndOnIoError); }
+
+void CallWhenDisplayLost(void (*lost)(void* data), void* data) { displayLost = {lost, data}; }

@@ -17,13 +17,9 @@
 #include <memory>
 #include <string>
 
-struct GLFWwindow;
+#include "devices/glfw/WindowSurface.h"
 
-// The window whose OpenGL context is current on this thread: the host's window when its surface's context is
-// current, else the window of GLFW's current context; none without a current context. The host defines it;
-// it is declared here because sources that include Xlib cannot include the host's header (Xlib's KeyCode
-// and KeyPress clash with the program's names).
-GLFWwindow* CurrentGlWindow();
+struct GLFWwindow;
 
 // Whether the GLX extension string of the current context's screen names the extension; false without a
 // current context.
@@ -33,7 +29,7 @@ bool CurrentGlxHasExtension(const char* name);
 // moment it is mapped until its first frame the window shows black rather than what was behind it.
 void SetWindowBackgroundBlack(GLFWwindow* window);
 
-class GlxSurface {
+class GlxSurface : public WindowSurface {
 public:
     // Connects to the X server named and chooses the framebuffer configuration, which loads the GL driver:
     // the slow part, done before there is a window to attach to. None when the server has no GLX or no
@@ -46,32 +42,27 @@ public:
     // compatibility context drawing into it current on the calling thread. False when the X server or GLX
     // refuses the window or the context: the caller then opens its window with GLFW's context.
     bool AttachTo(GLFWwindow* window, int width, int height);
-    ~GlxSurface();
+    ~GlxSurface() override;
     GlxSurface(const GlxSurface&) = delete;
     GlxSurface& operator=(const GlxSurface&) = delete;
 
-    GLFWwindow* Window() const { return window_; }  // the window attached to; none before
-    // Whether the surface's context is the calling thread's current one.
-    bool IsCurrent() const;
+    // The swap interval is set through GLX_EXT_swap_control, GLX_SGI_swap_control or GLX_MESA_swap_control, the
+    // first the screen offers; not at all when none is offered.
+    void MakeCurrent(int swapInterval) override;
+    bool IsCurrent() const override;
+    void Present(bool swap) override;
+    // Gives the child the window's new size.
+    void Resize(int width, int height) override;
+    bool TakeExposure() override;
+
     // The X window drawn into (the child), for tests.
     unsigned long NativeWindow() const;
-    // Sets the swap interval through GLX_EXT_swap_control, GLX_SGI_swap_control or GLX_MESA_swap_control, the
-    // first the screen offers; nothing when none is offered.
-    void SwapInterval(int interval);
-    void SwapBuffers();
-    // Sends what the surface's connection holds to the X server, so a frame shown is on the screen before
-    // anyone reads the window back over another connection.
-    void Flush();
-    // Gives the child the window's new size in pixels.
-    void Resize(int width, int height);
-    // Reads the surface's events: true when part of it was exposed (its picture must be drawn again).
-    bool TakeExposure();
 
 private:
     struct Native;
     explicit GlxSurface(std::unique_ptr<Native> native);
+    void SetSwapInterval(int interval);
 
-    GLFWwindow* window_ = nullptr;
     std::unique_ptr<Native> native_;
 };
 
@@ -90,6 +81,11 @@ private:
     void* display_ = nullptr;
 };
 
-// Calls `lost` when an X connection of the program breaks (the server ended or went away), then ends the
-// program with exit status 1, as Xlib would have without it; `lost` must not return to Xlib's caller.
-void OnDefaultDisplayLost(void (*lost)());
+// From now on, an X connection of the program that breaks (the server ended or went away) ends the program with
+// exit status 1, as Xlib would, after calling the function CallWhenDisplayLost last gave. Call it before any
+// other thread starts.
+void EndWhenDisplayLost();
+// The function called, with `data`, before a lost display ends the program; none calls nothing. Xlib's handler
+// is one for the whole process and carries no data, so this is the one place that holds them. It must not
+// return to Xlib's caller. Set it on the main thread while no other thread talks to the X server.
+void CallWhenDisplayLost(void (*lost)(void* data), void* data);

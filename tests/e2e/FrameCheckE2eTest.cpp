@@ -2,7 +2,7 @@
 // frame back when it equals the one on the window, leaves out quads of transparent glyph parts and draws
 // opaque fills without blending; with VONQ_FRAME_CHECK it reads the window back from the X server after
 // every frame and compares it with the frame drawn in full by the plain renderer. The session covers an idle
-// window, typing, playing the demo song, and dialogs over the window.
+// window, typing, playing the demo song, and dialogs over the window, with each of the two painters.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -49,15 +49,19 @@ FrameReport ReadReport(const std::string& path) {
     return report;
 }
 
+// The renderer named on the command line; empty: the default.
+class FrameCheck : public ::testing::TestWithParam<std::string> {};
+
 }  // namespace
 
-TEST(FrameCheck, TheWindowAlwaysShowsWhatAFullRedrawOfTheStateDraws) {
+TEST_P(FrameCheck, TheWindowAlwaysShowsWhatAFullRedrawOfTheStateDraws) {
     TrackerProcess tracker;
     const std::string report = tracker.runFolder() + "/frames.txt";
     const fs::path demo = fs::path(TRACKER_DATA_DIR) / "songs" / "vonq-demo.dat";
     ASSERT_TRUE(fs::exists(demo)) << demo;
     fs::copy_file(demo, tracker.songsFolder() + "/vonq-demo.dat");
-    tracker.start({{"ALSOFT_DRIVERS", "null"}, {"VONQ_FRAME_CHECK", report}});
+    tracker.start({{"ALSOFT_DRIVERS", "null"}, {"VONQ_FRAME_CHECK", report}},
+                  GetParam().empty() ? std::vector<std::string>{} : std::vector<std::string>{"--renderer", GetParam()});
     ASSERT_NE(tracker.waitForWindow(), 0u) << tracker.standardOutput();
 
     // Idle: the same frame over and over.
@@ -102,3 +106,8 @@ TEST(FrameCheck, TheWindowAlwaysShowsWhatAFullRedrawOfTheStateDraws) {
     EXPECT_GT(session.drawn, 30);
     EXPECT_GT(session.kept, 30);
 }
+
+INSTANTIATE_TEST_SUITE_P(Painters, FrameCheck, ::testing::Values("", "gl"),
+                         [](const ::testing::TestParamInfo<std::string>& name) {
+                             return name.param.empty() ? std::string("InMemory") : std::string("OpenGl");
+                         });

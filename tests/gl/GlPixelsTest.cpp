@@ -14,7 +14,6 @@
 #include <stb/stb_image_write.h>
 
 #include "devices/Devices.h"
-#include "devices/glfw/GlfwHost.h"
 
 namespace {
 
@@ -44,8 +43,7 @@ protected:
         window_ = glfwCreateWindow(640, 475, "gl pixels", nullptr, nullptr);
         ASSERT_NE(window_, nullptr);
         glfwMakeContextCurrent(window_);
-        ++contextGeneration;
-        renderer = CreateGlGraphics(640, 475);
+        renderer = CreateGlGraphics(640, 475, ++contextGeneration_);
     }
 
     // Writes an RGBA PNG into the test folder and returns its path.
@@ -73,6 +71,7 @@ protected:
 
 private:
     GLFWwindow* window_ = nullptr;
+    int contextGeneration_ = 0;
     fs::path folder_;
 };
 

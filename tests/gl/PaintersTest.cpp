@@ -14,7 +14,6 @@
 #include <stb/stb_image_write.h>
 
 #include "devices/Devices.h"
-#include "devices/glfw/GlfwHost.h"
 #include "platform/GlPainter.h"
 #include "platform/PixelPainter.h"
 
@@ -33,8 +32,7 @@ protected:
         window_ = glfwCreateWindow(kWidth, kHeight, "painters", nullptr, nullptr);
         ASSERT_NE(window_, nullptr);
         glfwMakeContextCurrent(window_);
-        ++contextGeneration;
-        painter = std::make_unique<GlPainter>(CreateGlCalls(kWidth, kHeight));
+        painter = std::make_unique<GlPainter>(CreateGlCalls(kWidth, kHeight, 1));
         folder_ = fs::temp_directory_path() / ("vonq-painters-" + std::to_string(::getpid()));
         fs::create_directories(folder_);
     }

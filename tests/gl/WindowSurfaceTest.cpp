@@ -10,35 +10,29 @@
 
 #include "devices/glfw/GlfwHost.h"
 #include "devices/glfw/GlxSurface.h"
-#include "tests/fakes/RecordingGraphics.h"
 #include "tests/gl/XClient.h"
 
 namespace {
 
-// Counts the host's requests to draw the whole picture again.
-class RepaintCountingGraphics : public RecordingGraphics {
-public:
-    void RepaintWholeWindow() override { ++repaints; }
-    int repaints = 0;
-};
-
-// Clears every frame to one colour with OpenGL and runs a step per Update until the step says it is done.
+// Clears every frame to one colour with OpenGL, presents it through the host, and runs a step per Update until
+// the step says it is done.
 class ClearingApp : public App {
 public:
-    ClearingApp(GLFWwindow* window, std::function<bool(int update)> step) : window_(window), step_(std::move(step)) {}
+    ClearingApp(GlfwHost& host, std::function<bool(int update)> step) : host_(host), step_(std::move(step)) {}
     int Create() override { return 0; }
     int Update() override {
-        if (step_(++updates_)) glfwSetWindowShouldClose(window_, GLFW_TRUE);
+        if (step_(++updates_)) host_.Quit();
         return 0;
     }
     int Render() override {
         glClearColor(0x33 / 255.0f, 0x66 / 255.0f, 0x99 / 255.0f, 1);
         glClear(GL_COLOR_BUFFER_BIT);
+        host_.PresentFrame(true);
         return 0;
     }
 
 private:
-    GLFWwindow* window_;
+    GlfwHost& host_;
     std::function<bool(int)> step_;
     int updates_ = 0;
 };
@@ -67,10 +61,11 @@ TEST_F(WindowSurface, TheWindowGetsAColourOnlySurfaceCoveringItThatItShowsAsItsP
     GlfwHost host;
     host.SetPictureScale(1);
     host.OpenWindow(kWindowWidth, kWindowHeight, kWindowDecorated);
-    const GlxSurface* surface = host.Surface();
+    const auto* surface = dynamic_cast<const GlxSurface*>(&host.Surface());
     ASSERT_NE(surface, nullptr);
-    GLFWwindow* window = surface->Window();
-    EXPECT_EQ(CurrentGlWindow(), window);
+    GLFWwindow* window = host.Window();
+    EXPECT_EQ(host.CurrentGlWindow(), window);
+    EXPECT_EQ(host.ContextGeneration(), 1);
     EXPECT_EQ(glfwGetCurrentContext(), nullptr);  // GLFW's window has no context of its own
     EXPECT_EQ(GlInteger(GL_DEPTH_BITS), 0);
     EXPECT_EQ(GlInteger(GL_STENCIL_BITS), 0);
@@ -87,26 +82,24 @@ TEST_F(WindowSurface, TheWindowGetsAColourOnlySurfaceCoveringItThatItShowsAsItsP
     EXPECT_EQ(box.height, kWindowHeight);
     EXPECT_TRUE(box.viewable);
 
-    RepaintCountingGraphics graphics;
-    host.ShowFramesOf(graphics);
-    int repaintsBeforeExposure = -1;
+    int lossesBeforeExposure = -1;
     unsigned long corners[4] = {};
-    ClearingApp app(window, [&](int update) {
+    ClearingApp app(host, [&](int update) {
         if (update == 5) {
             // Frames drawn so far must be on the window when another client reads it.
             corners[0] = WindowPixel(window, 0, 0);
             corners[1] = WindowPixel(window, kWindowWidth - 1, 0);
             corners[2] = WindowPixel(window, 0, kWindowHeight - 1);
             corners[3] = WindowPixel(window, kWindowWidth - 1, kWindowHeight - 1);
-            // Another client uncovers the surface: the host must ask for the whole picture again.
-            repaintsBeforeExposure = graphics.repaints;
+            // Another client uncovers the surface: the host must count the window's picture as lost.
+            lossesBeforeExposure = host.PictureLosses();
             x.Uncover(surface->NativeWindow());
         }
         return update == 15;
     });
     host.RunMainLoop(app);
     for (unsigned long corner : corners) EXPECT_EQ(corner, 0x336699ul);
-    EXPECT_GT(graphics.repaints, repaintsBeforeExposure);
+    EXPECT_GT(host.PictureLosses(), lossesBeforeExposure);
 }
 
 // Where GLX cannot give the window a surface (no colour-only configuration, a refused context), the window
@@ -124,10 +117,11 @@ TEST_F(WindowSurface, WithoutASurfaceTheWindowOpensAgainWithGlfwsContext) {
     });
     host.OpenWindow(kWindowWidth, kWindowHeight, kWindowDecorated);
     EXPECT_EQ(preparations, 1);
-    EXPECT_EQ(host.Surface(), nullptr);
+    EXPECT_EQ(dynamic_cast<const GlxSurface*>(&host.Surface()), nullptr);
     GLFWwindow* window = glfwGetCurrentContext();
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(CurrentGlWindow(), window);
+    EXPECT_EQ(host.Window(), window);
+    EXPECT_EQ(host.CurrentGlWindow(), window);
     EXPECT_TRUE(x.Children(XClient::WindowOf(window)).empty());
     const XWindowBox box = x.Box(XClient::WindowOf(window));
     EXPECT_EQ(box.width, kWindowWidth);
@@ -137,41 +131,53 @@ TEST_F(WindowSurface, WithoutASurfaceTheWindowOpensAgainWithGlfwsContext) {
     EXPECT_EQ(host.FramebufferWidth(), kWindowWidth);
     EXPECT_EQ(host.FramebufferHeight(), kWindowHeight);
 
-    // The re-opened window has the host's callbacks: uncovering it asks for the whole picture again.
-    RepaintCountingGraphics graphics;
-    host.ShowFramesOf(graphics);
-    int repaintsBeforeExposure = -1;
+    // The re-opened window has the host's callbacks: uncovering it loses the window's picture.
+    int lossesBeforeExposure = -1;
     unsigned long centre = 0;
-    ClearingApp app(window, [&](int update) {
+    ClearingApp app(host, [&](int update) {
         if (update == 5) {
             centre = WindowPixel(window, kWindowWidth / 2, kWindowHeight / 2);
-            repaintsBeforeExposure = graphics.repaints;
+            lossesBeforeExposure = host.PictureLosses();
             x.Uncover(XClient::WindowOf(window));
         }
         return update == 15;
     });
     host.RunMainLoop(app);
     EXPECT_EQ(centre, 0x336699ul);
-    EXPECT_GT(graphics.repaints, repaintsBeforeExposure);
+    EXPECT_GT(host.PictureLosses(), lossesBeforeExposure);
 }
 
 TEST_F(WindowSurface, AWindowWithADepthBufferDrawsThroughGlfwsOwnContext) {
     GlfwHost host;
     host.SetPictureScale(1);
     host.OpenWindow(kWindowWidth, kWindowHeight, kWindowDecorated | kWindowDepthBuffer);
-    EXPECT_EQ(host.Surface(), nullptr);
+    EXPECT_EQ(dynamic_cast<const GlxSurface*>(&host.Surface()), nullptr);
     GLFWwindow* window = glfwGetCurrentContext();
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(CurrentGlWindow(), window);
+    EXPECT_EQ(host.CurrentGlWindow(), window);
     EXPECT_GT(GlInteger(GL_DEPTH_BITS), 0);
 
     unsigned long centre = 0;
-    ClearingApp app(window, [&](int update) {
+    ClearingApp app(host, [&](int update) {
         if (update == 5) centre = WindowPixel(window, kWindowWidth / 2, kWindowHeight / 2);
         return update == 5;
     });
     host.RunMainLoop(app);
     EXPECT_EQ(centre, 0x336699ul);
+}
+
+// Drawn in memory, the window has no GL context at all, and presenting a frame through it does nothing.
+TEST_F(WindowSurface, AWindowDrawnInMemoryHasNoGlContext) {
+    GlfwHost host;
+    host.SetPictureScale(1);
+    host.UseOpenGl(false);
+    host.OpenWindow(kWindowWidth, kWindowHeight, kWindowDecorated);
+    ASSERT_NE(host.Window(), nullptr);
+    EXPECT_EQ(glfwGetCurrentContext(), nullptr);
+    EXPECT_EQ(host.CurrentGlWindow(), nullptr);
+    EXPECT_EQ(glfwGetWindowAttrib(host.Window(), GLFW_CLIENT_API), GLFW_NO_API);
+    EXPECT_TRUE(x.Children(XClient::WindowOf(host.Window())).empty());
+    host.PresentFrame(true);
 }
 
 }  // namespace

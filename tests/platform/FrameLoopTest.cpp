@@ -24,7 +24,7 @@ public:
         sleeps.push_back(ms);
         clock += ms / 1000.0;
     }
-    void RenderAndSwap() override {
+    void RenderFrame() override {
         calls.push_back("render");
         clock += renderSeconds;
     }
