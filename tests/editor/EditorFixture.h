@@ -16,9 +16,6 @@ protected:
         StartApp();
     }
 
-    // The application's devices: the fixture's recording audio instead of the silent default.
-    AudioDevice& TestAudio() override { return audio; }
-
     // A fresh application with a fresh recording device, as SetUp leaves it; table tests start every case
     // with it.
     void RestartApp() {
@@ -78,8 +75,6 @@ protected:
         InstrumentValue(song(), instrument, InstrumentField::ARP1) = arp1;
         InstrumentValue(song(), instrument, InstrumentField::ARP2) = arp2;
     }
-
-    RecordingAudio audio;
 
 private:
     // Create and the first Update on the application made now, with the recording device emptied first.

@@ -36,7 +36,6 @@ protected:
         RunCreate();
         audio.calls.clear();
     }
-    AudioDevice& TestAudio() override { return audio; }
 
     // The next case of a table starts as a test of its own would: a fresh tracker, set up again.
     void StartCase() {
@@ -110,8 +109,6 @@ protected:
         }
         return false;
     }
-
-    RecordingAudio audio;
 };
 
 // Compares two lists of floats to single-precision accuracy, naming the first index that differs.

@@ -33,7 +33,6 @@ protected:
         OverrideApplicationDirectory(String());
         fs::remove_all(folder_);
     }
-    Dialogs& TestDialogs() override { return dialogs; }
     MixdownFactory* TestMixdown() override { return withFactory ? &factory : nullptr; }
 
     fs::path songs() const { return folder_ / "data" / "songs"; }
@@ -48,7 +47,6 @@ protected:
         }
     }
 
-    ScriptedDialogs dialogs;
     FakeMixdownFactory factory;
     bool withFactory = true;
 

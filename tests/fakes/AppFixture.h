@@ -1,9 +1,10 @@
 // Base fixture of application tests: a whole tracker with fakes for every device, an empty input state, and
 // helpers that script input into the next Update.
 //
-// The devices default to the ones that do nothing (no sound, no images, every question cancelled); a fixture
-// picks others by overriding TestAudio, TestGraphics or TestDialogs. The tracker is made at its first use,
-// so a fixture may set up its devices first.
+// The devices default to the fakes of one FakeDevices bundle: a silent audio device that records every play and
+// loads every sample, no images, every question cancelled unless the test scripts an answer; a fixture picks
+// others by overriding TestAudio, TestGraphics or TestDialogs. The tracker is made at its first use, so a
+// fixture may set up its devices first.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,18 +13,16 @@
 
 #include "app/TrackerApp.h"
 #include "platform/App.h"
-#include "platform/Dialogs.h"
 #include "platform/InputState.h"
 #include "tests/fakes/FakeDevices.h"
-#include "tests/fakes/RecordingGraphics.h"
 
 class AppTest : public ::testing::Test {
 protected:
     void TearDown() override { ResetApp(); }
 
-    virtual AudioDevice& TestAudio() { return noAudio_; }
-    virtual GraphicsDevice& TestGraphics() { return noImages_; }
-    virtual Dialogs& TestDialogs() { return noDialogs_; }
+    virtual AudioDevice& TestAudio() { return fakes.audio; }
+    virtual GraphicsDevice& TestGraphics() { return fakes.graphics; }
+    virtual Dialogs& TestDialogs() { return fakes.dialogs; }
     virtual MixdownFactory* TestMixdown() { return nullptr; }         // none: F3's export fails
     virtual LiveSound* TestSound() { return nullptr; }                // none: every Update plays a tick on TestAudio
     virtual const SoundOutput* TestSoundOutput() { return nullptr; }  // the output TestSound plays through
@@ -48,22 +47,19 @@ protected:
     Player& player() { return state().player; }
     UndoHistory& undo() { return state().undo; }
 
-    void Hit(int code) { HitKey(input, code); }
-    void Click(float x, float y) { ClickAt(input, x, y); }
+    void Hit(int code) { fakes.Hit(code); }
+    void Click(float x, float y) { fakes.Click(x, y); }
     // One Update as the host runs it: the application's Update, then the end-of-Update reset.
-    void RunUpdate() {
-        app().Update();
-        input.EndUpdate();
-    }
+    void RunUpdate() { fakes.RunUpdate(app()); }
     // Create, as the host runs it once the window and the devices are ready.
     void RunCreate() { app().Create(); }
 
-    InputState input;
-    NoHost host;
+    FakeDevices fakes;
+    RecordingAudio& audio = fakes.audio;
+    ScriptedDialogs& dialogs = fakes.dialogs;
+    InputState& input = fakes.input;
+    NoHost& host = fakes.host;
 
 private:
-    NullAudioDevice noAudio_;
-    RecordingGraphics noImages_;  // knows no image: every load fails, as without a device
-    NoDialogs noDialogs_;
     std::unique_ptr<TrackerApp> app_;
 };
