@@ -30,7 +30,7 @@ public:
     explicit GlfwContextSurface(GLFWwindow* window) : window_(window) {}
     void MakeCurrent(int swapInterval) override {
         glfwMakeContextCurrent(window_);
-        if (swapInterval >= 0) glfwSwapInterval(swapInterval);
+        glfwSwapInterval(swapInterval);
     }
     bool IsCurrent() const override { return glfwGetCurrentContext() == window_; }
     void Present(bool swap) override {
@@ -183,7 +183,7 @@ GlfwHost::GlfwHost() : surface_(std::make_unique<NoGlSurface>()) {
 
 GlfwHost::~GlfwHost() {
     CloseWindow();
-    CallWhenDisplayLost(nullptr, nullptr);
+    StopCallingWhenDisplayLost(this);
 }
 
 // Keys held in the closing window are released first, so none stays down in the input state.

@@ -183,7 +183,7 @@ unsigned long GlxSurface::NativeWindow() const { return native_->child; }
 
 void GlxSurface::MakeCurrent(int swapInterval) {
     glXMakeCurrent(native_->display, native_->child, native_->context);
-    if (swapInterval >= 0) SetSwapInterval(swapInterval);
+    SetSwapInterval(swapInterval);
 }
 
 void GlxSurface::SetSwapInterval(int interval) {
@@ -257,3 +257,7 @@ int EndOnIoError(Display*) {
 void EndWhenDisplayLost() { XSetIOErrorHandler(EndOnIoError); }
 
 void CallWhenDisplayLost(void (*lost)(void* data), void* data) { displayLost = {lost, data}; }
+
+void StopCallingWhenDisplayLost(void* data) {
+    if (displayLost.data == data) displayLost = {};
+}

@@ -89,3 +89,6 @@ void EndWhenDisplayLost();
 // is one for the whole process and carries no data, so this is the one place that holds them. It must not
 // return to Xlib's caller. Set it on the main thread while no other thread talks to the X server.
 void CallWhenDisplayLost(void (*lost)(void* data), void* data);
+// Calls nothing any more when a lost display ends the program, if the function was last given with `data`;
+// another owner's call stays.
+void StopCallingWhenDisplayLost(void* data);
