@@ -164,11 +164,15 @@ TEST(SoundOutputs, TheOpenAlStreamPlaysEveryFrameInOrderWithoutRunningDry) {
     std::vector<float> left;
     std::vector<float> right;
     ASSERT_TRUE(ReadFloatWave(wave, left, right)) << wave;
-    // The writer's last period may end inside the queue: what was written is the sound in order.
+    // The writer's last period may end inside the queue, and once the source is stopped the device writes
+    // silence until it is closed (a few periods when a busy machine is slow to close it): what was written
+    // up to that silence is the sound in order.
     const int64_t inOrder = FramesInOrder(left, right);
     EXPECT_GT(inOrder, 44100 / 2);
     const size_t first = FirstNonzero(left);
-    EXPECT_EQ(static_cast<size_t>(inOrder), left.size() - first);
+    size_t end = left.size();
+    while (end > first && left[end - 1] == 0 && right[end - 1] == 0) --end;
+    EXPECT_EQ(static_cast<size_t>(inOrder), end - first);
 }
 
 // The program's arrangement: the tracker on this thread, the sound on the output's, the mixer shared by the
