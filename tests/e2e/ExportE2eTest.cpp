@@ -497,7 +497,9 @@ TEST(ExportEndToEnd, TheRenderedDemoMatchesALiveCaptureOfIt) {
     const fs::path conf = folder / "alsoft-wave.conf";
     const fs::path live = folder / "live.wav";
     {
-        std::ofstream(conf) << "[general]\ndrivers = wave\nfrequency = 44100\nperiod_size = 64\nsample-type = int16\n"
+        // The device's default period, as the program runs for its users: the output queues four periods,
+        // about 100 ms, so a busy machine does not run it dry (with 64-frame periods it held 17 ms).
+        std::ofstream(conf) << "[general]\ndrivers = wave\nfrequency = 44100\nsample-type = int16\n"
                                "[wave]\nfile = "
                             << live.string() << "\n";
     }
