@@ -13,7 +13,8 @@
 #
 # Usage: scripts/measure-cpu.sh [run folder]     (default: run/ beside this script's folder)
 # Environment: RUNS (default 6), WINDOW seconds per CPU figure (default 10), SETTLE seconds before each
-# figure (default 2).
+# figure (default 2), ARGS the program's options, split at spaces (ARGS="--renderer gl" measures the OpenGL
+# painter).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -21,6 +22,7 @@ run_dir=$(cd "${1:-$here/../run}" && pwd)
 runs=${RUNS:-6}
 window=${WINDOW:-10}
 settle=${SETTLE:-2}
+read -r -a program_args <<<"${ARGS:-}"
 title='VONQ Tracker v1.230d'
 title_pattern='^VONQ Tracker v1\.230d$'
 load_title_pattern='^Select a File from DATA/SONGS/ to Load!$'
@@ -182,7 +184,7 @@ starts=() pictures=() idles=() plays=() peaks=()
 printf '%-4s %12s %13s %10s %12s %14s\n' run "window (ms)" "picture (ms)" "idle (%)" "playing (%)" "peak RSS (MB)"
 for run in $(seq "$runs"); do
   start_xvfb
-  read -r tracker_pid start_ms picture_ms < <(cd "$run_dir" && "$work/mapwait" "$title" ./vonq-tracker 2>/dev/null)
+  read -r tracker_pid start_ms picture_ms < <(cd "$run_dir" && "$work/mapwait" "$title" ./vonq-tracker "${program_args[@]}" 2>/dev/null)
   sleep "$settle"
   idle=$(cpu_share "$tracker_pid")
   play_demo_song
