@@ -528,10 +528,10 @@ TEST(ExportEndToEnd, TheRenderedDemoMatchesALiveCaptureOfIt) {
         << "the live capture holds less than one loop";
 
     // Bar by bar (16 rows of 6 ticks): the onsets line up within one tick of the first bar's alignment, and
-    // the same notes sound at the same pitches. The live sound keeps its ticks on the output's frames, but
-    // on a busy machine the output's queue may now and then run dry, which leaves a gap in one bar of the
-    // capture. Such a bar is counted and reported; one or two of the twelve may differ, every other bar must
-    // match.
+    // the same notes sound at the same pitches. The live sound keeps its ticks on the output's frames, so the
+    // capture is the render from its first sound on; a gap left by an output queue run dry would shift every
+    // bar after it, which is why the output above is given a queue a busy machine does not empty. A bar that
+    // differs is counted and reported; one or two of the twelve may, every other bar must match.
     const long barSteps = 16 * 6 * 10;
     long firstLag = 0;
     std::vector<double> similarities;

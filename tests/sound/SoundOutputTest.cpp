@@ -66,6 +66,13 @@ size_t FirstNonzero(const std::vector<float>& samples) {
     return first;
 }
 
+// One past the last frame with a nonzero sample in either channel, or 0 when all are zero.
+size_t EndOfSound(const std::vector<float>& left, const std::vector<float>& right) {
+    size_t end = left.size();
+    while (end > 0 && left[end - 1] == 0 && right[end - 1] == 0) --end;
+    return end;
+}
+
 // A render function whose frame n holds n / 2^20 in the left channel and its negative in the right, so that
 // any frame lost, repeated or out of order shows. Exact in float up to 2^24 frames.
 class CountingSound {
@@ -170,9 +177,7 @@ TEST(SoundOutputs, TheOpenAlStreamPlaysEveryFrameInOrderWithoutRunningDry) {
     const int64_t inOrder = FramesInOrder(left, right);
     EXPECT_GT(inOrder, 44100 / 2);
     const size_t first = FirstNonzero(left);
-    size_t end = left.size();
-    while (end > first && left[end - 1] == 0 && right[end - 1] == 0) --end;
-    EXPECT_EQ(static_cast<size_t>(inOrder), end - first);
+    EXPECT_EQ(static_cast<size_t>(inOrder), EndOfSound(left, right) - first);
 }
 
 // The program's arrangement: the tracker on this thread, the sound on the output's, the mixer shared by the
