@@ -38,10 +38,12 @@ protected:
     fs::path songs() const { return folder_ / "data" / "songs"; }
     String Status() { return transport().statusText; }
 
-    // Updates until the status leaves "Rendering...", at most a few seconds.
+    // Updates until the export's outcome shows, at most 20 seconds. Not until the status merely leaves
+    // "Rendering...": stopping playback shows "Standby..." while the export may still run on.
     void UpdateUntilDone() {
         for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-             Status() == kStatusRendering && std::chrono::steady_clock::now() < end;) {
+             Status() != kStatusWavSaved && Status() != kStatusWavExportFailed &&
+             std::chrono::steady_clock::now() < end;) {
             RunUpdate();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
