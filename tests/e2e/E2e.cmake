@@ -9,6 +9,7 @@ add_executable(tracker_e2e_tests
   tests/e2e/InstalledTreeE2eTest.cpp
   tests/e2e/KeysAndZoomE2eTest.cpp
   tests/e2e/LiveTimingE2eTest.cpp
+  tests/e2e/PrivateServers.cpp
   tests/e2e/RecoveryE2eTest.cpp
   tests/e2e/SongFilesE2eTest.cpp
   tests/e2e/SoundAnalysis.cpp

@@ -15,6 +15,7 @@
 #include <map>
 #include <string>
 
+#include "tests/e2e/PrivateServers.h"
 #include "tests/e2e/ScreenCheck.h"
 #include "tests/e2e/TrackerProcess.h"
 
@@ -63,69 +64,6 @@ TEST(TrackerStart, StartFailuresSayWhatIsWrongInOneLineAndEndWithOne) {
         EXPECT_TRUE(tracker.standardOutput().ends_with(c.stdoutEnd)) << tracker.standardOutput();
     }
 }
-
-namespace {
-
-// An X server of the test's own, to run the program on a screen of another depth or to take away under it.
-class PrivateXServer {
-public:
-    explicit PrivateXServer(int depth) {
-        for (display_ = 140 + getpid() % 40;; ++display_) {
-            if (!std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(display_))) break;
-        }
-        pid_ = fork();
-        if (pid_ == 0) {
-            const std::string name = ":" + std::to_string(display_);
-            const std::string screen = "1024x768x" + std::to_string(depth);
-            execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", nullptr);
-            _exit(127);
-        }
-        WaitUntil([this] { return Ready(); }, 5, 0.05);
-    }
-    ~PrivateXServer() { Stop(); }
-    PrivateXServer(const PrivateXServer&) = delete;
-    PrivateXServer& operator=(const PrivateXServer&) = delete;
-
-    bool Ready() const { return std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(display_)); }
-    std::string Name() const { return ":" + std::to_string(display_); }
-    // Runs a shell command with DISPLAY set to this server; its standard output.
-    std::string Run(const std::string& command) const {
-        std::string output;
-        FILE* pipe = popen(("DISPLAY=" + Name() + " " + command + " 2>/dev/null").c_str(), "r");
-        if (!pipe) return output;
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, pipe)) output += buffer;
-        pclose(pipe);
-        return output;
-    }
-    // The program's window on this server, waited for; "" when none appears.
-    std::string WaitForWindow() const {
-        std::string id;
-        WaitUntil([&] { return !(id = Run("xdotool search --name '^VONQ Tracker'")).empty(); }, 20, 0.1);
-        return id.substr(0, id.find('\n'));
-    }
-    // The picture of a window of this server (an id as xdotool prints it).
-    Screenshot Picture(const std::string& windowId) {
-        if (!connection_) connection_ = XOpenDisplay(Name().c_str());
-        return WindowPicture(connection_, std::stoul(windowId));
-    }
-    void Stop() {
-        // Closed first: Xlib ends the process when a server it is connected to goes away.
-        if (connection_) XCloseDisplay(connection_);
-        connection_ = nullptr;
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-    }
-
-private:
-    int display_ = 0;
-    pid_t pid_ = -1;
-    Display* connection_ = nullptr;
-};
-
-}  // namespace
 
 // On a 16-bit screen the window shows the tracker. Drawn with OpenGL it gets its drawing surface (a child
 // window of the screen's depth) the first time: the window the program maps is the one it keeps. Drawn in
