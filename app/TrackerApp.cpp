@@ -237,14 +237,22 @@ void TrackerApp::FinishWavExport() {
     wavExport_.reset();
 }
 
-// The close request is taken first: when the program ends, nothing else of the Update runs. Changes are
-// counted last, from the song as this Update left it; the recovery copy follows them.
+// The close request is taken first: when the program ends, nothing else of the Update runs. Every slice of
+// the input that came since the last Update is handled, in the order it was typed; a close request among
+// them is taken when its slice comes. Changes are counted last, from the song as this Update left it; the
+// recovery copy follows them.
 int TrackerApp::Update() {
     Tracker& t = *tracker_;
-    if (devices_.input.CloseRequested() && QuitIfAllowed()) return 0;
+    InputState& input = devices_.input;
+    if (input.CloseRequested() && QuitIfAllowed()) return 0;
     DropLostSound();
     if (devices_.sound) devices_.sound->Adopt(t.transport);
-    PlayAndEdit();
+    PlayTick();
+    for (;;) {
+        HandleInputSlice(!input.SlicesWaiting());
+        if (!input.NextSlice()) break;
+        if (input.CloseRequested() && QuitIfAllowed()) return 0;
+    }
     KeepLayout(t.settings, t.editor.layout);
     if (devices_.sound) devices_.sound->Publish(t.song, t.transport, t.player, t.waves);
     NoteChanges(t.saved, t.song);
@@ -317,23 +325,27 @@ void TrackerApp::NewSong() {
     MarkSaved(t.saved, t.song);
 }
 
-void TrackerApp::PlayAndEdit() {
+void TrackerApp::PlayTick() {
     Tracker& t = *tracker_;
-    InputState& input = devices_.input;
-    AudioDevice& audio = Audio();
     TickUndoClock(t.undo);
     if (t.transport.mode == TransportMode::Playing) {
         t.transport.statusText = t.transport.loopPattern ? u"Looping..." : u"Playing...";
         // With a live sound the ticks run on the sound's clock; Adopt brought its position in.
-        if (!devices_.sound) PlayerTick(t.player, t.transport, t.song, t.waves, audio);
+        if (!devices_.sound) PlayerTick(t.player, t.transport, t.song, t.waves, Audio());
     }
+}
+
+void TrackerApp::HandleInputSlice(bool lastSlice) {
+    Tracker& t = *tracker_;
+    InputState& input = devices_.input;
+    AudioDevice& audio = Audio();
     t.transport.patternBase = t.song.orderList[t.transport.position] * kRowsPerPattern;
     // While F4's key list is shown it takes every key and click; playback, the preview's fade and the status
     // of a finished export go on.
     if (KeyListStep(input, t.editor)) {
         if (t.transport.mode != TransportMode::Playing) {
             FinishWavExport();
-            PreviewStep(t.preview, t.song, t.editor, audio);
+            if (lastSlice) PreviewStep(t.preview, t.song, t.editor, audio);
         }
         return;
     }
@@ -351,7 +363,7 @@ void TrackerApp::PlayAndEdit() {
     NewSong();
     const UndoPlace place = PlaceOf(t.editor, t.transport);
     const bool nameEntryGoesOn = t.editor.instrumentNameEntry;
-    EditorPass pass{t.editor, t.song, t.undo, t.transport, t.preview, t.waves, audio, input};
+    EditorPass pass{t.editor, t.song, t.undo, t.transport, t.preview, t.waves, audio, input, lastSlice};
     EditorTextEntries(pass);
     const std::optional<FileOutcome> fileOutcome = RunFileCommands(loadAllowed);
     EditorUpdate(pass);

@@ -71,7 +71,11 @@ public:
     Painter& ScreenPainter() { return painter_; }
 
 private:
-    void PlayAndEdit();
+    void PlayTick();  // the tick of one Update, once however much input came
+    // One slice of the input (see InputState): the global keys and buttons, then the editor and the spinners
+    // while not playing. What belongs to the Update as a whole (the preview's fade, a held arrow's repeat) runs
+    // with its last slice.
+    void HandleInputSlice(bool lastSlice);
     bool QuitIfAllowed();  // true when the host was asked to end the program
     bool MayLoad();
     std::optional<FileOutcome> RunFileCommands(bool loadAllowed);

@@ -1,5 +1,8 @@
-// Input state: hit counting with its 33-entry queue, the 32-character queue and the GLFW key table.
+// Input state: the slices of the input in the order it came, hit counting, the character queue and the GLFW key
+// table.
 #include "platform/InputState.h"
+
+#include <cstddef>
 
 int InputState::KeyHitCount(int code) const { return InRange(code) ? hitCount_[code] : 0; }
 
@@ -26,18 +29,7 @@ void InputState::QueueHit(int code) {
 }
 
 // A quit code counts as a close request on every press, also while held and when the hit queue is full.
-void InputState::KeyPress(int code) {
-    if (!InRange(code)) return;
-    if (IsQuitCode(code)) closeRequested_ = true;
-    if (keyDown_[code]) return;
-    keyDown_[code] = true;
-    QueueHit(code);
-    if (code == KeyCode::kLeftButton || code == KeyCode::kLeftButtonMirror) {
-        int mirror = code == KeyCode::kLeftButton ? KeyCode::kLeftButtonMirror : KeyCode::kLeftButton;
-        keyDown_[mirror] = true;
-        QueueHit(mirror);
-    }
-}
+void InputState::KeyPress(int code) { Deliver({EventKind::KeyPress, code}); }
 
 void InputState::ClearHits(int code) {
     if (!InRange(code)) return;
@@ -45,26 +37,95 @@ void InputState::ClearHits(int code) {
     hitModifiers_[code] = 0;
 }
 
-void InputState::KeyRelease(int code) {
-    if (!InRange(code) || !keyDown_[code]) return;
-    keyDown_[code] = false;
-    if (code == KeyCode::kLeftButton) keyDown_[KeyCode::kLeftButtonMirror] = false;
-    if (code == KeyCode::kLeftButtonMirror) keyDown_[KeyCode::kLeftButton] = false;
+void InputState::KeyRelease(int code) { Deliver({EventKind::KeyRelease, code}); }
+
+void InputState::TypedChar(int code) { Deliver({EventKind::TypedChar, code}); }
+
+void InputState::PointerMoved(float x, float y) { Deliver({EventKind::Pointer, 0, x, y}); }
+
+void InputState::Scrolled(float notchesY) { Deliver({EventKind::Scroll, 0, 0, notchesY}); }
+
+// Once anything waits, everything after it waits too, so the slices keep the order it came in. Pointer moves
+// and wheel notches that follow each other while waiting are kept as one.
+void InputState::Deliver(const Event& event) {
+    if (waiting_.empty() && Fits(event)) {
+        Apply(event);
+        return;
+    }
+    if (!waiting_.empty() && waiting_.back().kind == event.kind) {
+        if (event.kind == EventKind::Pointer) {
+            waiting_.back() = event;
+            return;
+        }
+        if (event.kind == EventKind::Scroll) {
+            waiting_.back().y += event.y;
+            return;
+        }
+    }
+    if (event.kind != EventKind::KeyRelease && waiting_.size() >= static_cast<size_t>(kWaitingEventLimit)) return;
+    waiting_.push_back(event);
 }
 
-void InputState::TypedChar(int code) {
-    if (keyDown_[KeyCode::kControl]) return;
-    if (charCount_ < kCharQueueLength) charQueue_[charCount_++] = code;
+// A key press that counts a hit needs a slice with no hit and no character yet; a typed character needs one
+// with no character (it joins the hit of the key that typed it); a pointer move needs one without a mouse
+// button's hit. Releases and the wheel fit any slice. The key
+// states read here are those of this point in the order, since nothing waits before the event.
+bool InputState::Fits(const Event& event) const {
+    switch (event.kind) {
+        case EventKind::KeyPress:
+            return !InRange(event.code) || keyDown_[event.code] || (hitQueueCount_ == 0 && charCount_ == 0);
+        case EventKind::TypedChar:
+            return keyDown_[KeyCode::kControl] || charCount_ == 0;
+        case EventKind::Pointer:  // a click is read where it was pressed, not where the pointer went next
+            return !ButtonHit();
+        case EventKind::KeyRelease:
+        case EventKind::Scroll:
+            return true;
+    }
+    return true;
 }
 
-void InputState::PointerMoved(float x, float y) {
-    pointerX_ = x;
-    pointerY_ = y;
+bool InputState::ButtonHit() const {
+    return hitCount_[KeyCode::kLeftButton] != 0 || hitCount_[KeyCode::kRightButton] != 0 ||
+           hitCount_[KeyCode::kMiddleButton] != 0;
 }
 
-void InputState::Scrolled(float notchesY) { scrollY_ += notchesY; }
+void InputState::Apply(const Event& event) {
+    const int code = event.code;
+    switch (event.kind) {
+        case EventKind::KeyPress:
+            if (!InRange(code)) return;
+            if (IsQuitCode(code)) closeRequested_ = true;
+            if (keyDown_[code]) return;
+            keyDown_[code] = true;
+            QueueHit(code);
+            if (code == KeyCode::kLeftButton || code == KeyCode::kLeftButtonMirror) {
+                int mirror = code == KeyCode::kLeftButton ? KeyCode::kLeftButtonMirror : KeyCode::kLeftButton;
+                keyDown_[mirror] = true;
+                QueueHit(mirror);
+            }
+            return;
+        case EventKind::KeyRelease:
+            if (!InRange(code) || !keyDown_[code]) return;
+            keyDown_[code] = false;
+            if (code == KeyCode::kLeftButton) keyDown_[KeyCode::kLeftButtonMirror] = false;
+            if (code == KeyCode::kLeftButtonMirror) keyDown_[KeyCode::kLeftButton] = false;
+            return;
+        case EventKind::TypedChar:
+            if (keyDown_[KeyCode::kControl]) return;
+            if (charCount_ < kCharQueueLength) charQueue_[charCount_++] = code;
+            return;
+        case EventKind::Pointer:
+            pointerX_ = event.x;
+            pointerY_ = event.y;
+            return;
+        case EventKind::Scroll:
+            scrollY_ += event.y;
+            return;
+    }
+}
 
-void InputState::EndUpdate() {
+bool InputState::NextSlice() {
     scrollY_ = 0;
     for (int i = 0; i < hitQueueCount_; ++i) {
         hitCount_[hitQueue_[i]] = 0;
@@ -74,6 +135,12 @@ void InputState::EndUpdate() {
     charReadIndex_ = 0;
     charCount_ = 0;
     closeRequested_ = false;
+    if (waiting_.empty()) return false;
+    while (!waiting_.empty() && Fits(waiting_.front())) {
+        Apply(waiting_.front());
+        waiting_.pop_front();
+    }
+    return true;
 }
 
 void InputState::Reset() { *this = InputState(); }
@@ -94,9 +161,9 @@ void ApplyKeyEvent(InputState& input, KeyEventKind kind, int code) {
 
 void ApplyMouseEvent(InputState& input, MouseEventKind kind, int button, float x, float y) {
     switch (kind) {
-        case MouseEventKind::ButtonPress:
-            input.KeyPress(button + 1);
+        case MouseEventKind::ButtonPress:  // the pointer first: the press is read where it happened
             input.PointerMoved(x, y);
+            input.KeyPress(button + 1);
             break;
         case MouseEventKind::ButtonRelease:
             input.KeyRelease(button + 1);

@@ -1,8 +1,10 @@
 // The application's view of keyboard and mouse: key hits and held keys by key code, typed characters,
-// and the pointer. Filled by the host's event callbacks, read during Update, cleared after every Update.
+// and the pointer. Filled by the host's event callbacks, read during Update in slices, cleared after every
+// Update.
 #pragma once
 
 #include <array>
+#include <deque>
 
 // Key codes of the program (they follow the Windows virtual-key numbers).
 namespace KeyCode {
@@ -46,6 +48,9 @@ constexpr bool IsQuitCode(int code) { return (code & ~16) == KeyCode::kQuitCode;
 constexpr int kKeyCodeCount = 512;
 constexpr int kHitQueueLength = 33;
 constexpr int kCharQueueLength = 32;
+// Events kept for later slices; past this many (minutes of typing in one stall) presses, characters and
+// pointer moves are dropped, releases never, so no key stays down.
+constexpr int kWaitingEventLimit = 4096;
 constexpr int kTypedCharBit = 65536;  // typed characters of the editing keys carry this bit
 
 // Modifier keys held when a key was hit (KeyHitModifiers): bits that may be or-ed together.
@@ -53,6 +58,13 @@ constexpr int kControlHeld = 1;
 constexpr int kShiftHeld = 2;
 constexpr int kAltHeld = 4;
 
+// The input since the last Update comes in slices, in the order it was typed: a slice holds at most one key
+// or button hit and one typed character (a key's hit and the character it types share one), with the key
+// releases, pointer moves and wheel notches that came between them. What the current slice cannot hold
+// waits, in order, for the next: so two notes typed during a stall are two entries, and Ctrl+Z pressed three
+// times is three undos. The reads below see the current slice; NextSlice moves on.
+//   events:   press Q, char q, release Q, press W, char w, press Down
+//   slices:   [hit Q, char q, Q up]   [hit W, char w]   [hit Down]
 class InputState {
 public:
     // Reads; any code outside 1..511 reads as 0 / false.
@@ -74,7 +86,12 @@ public:
     // cancelled) stays unseen by the rest of the Update.
     void ClearHits(int code);
     // Something for the next Update came in: a key or button hit, a typed character or the close request.
-    bool HasNewInput() const { return hitQueueCount_ > 0 || charCount_ > 0 || closeRequested_; }
+    bool HasNewInput() const { return hitQueueCount_ > 0 || charCount_ > 0 || closeRequested_ || !waiting_.empty(); }
+    // Events wait for a slice after this one: this slice is not the Update's last.
+    bool SlicesWaiting() const { return !waiting_.empty(); }
+    // Clears this slice's hits, typed characters, wheel and close request, and takes the events that waited,
+    // in order, up to the first the new slice cannot hold. False when none waited (the new slice is empty).
+    bool NextSlice();
 
     // Events, delivered by the host.
     void KeyPress(int code);
@@ -82,10 +99,21 @@ public:
     void TypedChar(int code);  // not queued while Control is held: those keys are commands, not typing
     void PointerMoved(float x, float y);
     void Scrolled(float notchesY);
-    void EndUpdate();  // clears hits, typed characters, the wheel and the close request
-    void Reset();      // all keys up, nothing queued, pointer at (0, 0)
+    void EndUpdate() { NextSlice(); }  // an Update leaves no slice behind: what waits is the next Update's
+    void Reset();                      // all keys up, nothing queued, pointer at (0, 0)
 
 private:
+    enum class EventKind { KeyPress, KeyRelease, TypedChar, Pointer, Scroll };
+    struct Event {
+        EventKind kind;
+        int code = 0;  // the key or the character
+        float x = 0;   // the pointer's place, or the wheel's notches in x
+        float y = 0;
+    };
+    void Deliver(const Event& event);
+    bool Fits(const Event& event) const;  // the current slice can take it without reordering what was typed
+    bool ButtonHit() const;               // a mouse button was hit in the current slice
+    void Apply(const Event& event);
     void QueueHit(int code);
     static bool InRange(int code) { return code >= 1 && code < kKeyCodeCount; }
 
@@ -101,6 +129,7 @@ private:
     float pointerY_ = 0;
     float scrollY_ = 0;
     bool closeRequested_ = false;
+    std::deque<Event> waiting_;  // events for later slices, oldest first
 };
 
 // Events as the window delivers them, and what they do to the input state: a mouse button is the key of

@@ -22,6 +22,7 @@ tracker_unit_tests(tracker_core_tests
 target_compile_definitions(tracker_core_tests PRIVATE TRACKER_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 tracker_unit_tests(tracker_editor_tests
   tests/editor/EditorBadInputTest.cpp
+  tests/editor/InputBurstTest.cpp
   tests/editor/KeyCommandsTest.cpp
   tests/editor/NotePreviewTest.cpp
   tests/editor/PatternEditingTest.cpp

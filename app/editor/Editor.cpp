@@ -49,7 +49,8 @@ bool OnVolumeColumn(const EditorState& editor) { return editor.cursorColumn % 2 
 
 }  // namespace
 
-// Each text entry step and the character step take at most one typed character per pass; volume and note
+// Each text entry step and the character step take at most one typed character per pass (a slice of the
+// input holds one); volume and note
 // entry share the third one and exclude each other by the parity of the cursor column.
 void EditorTextEntries(EditorPass& pass) {
     SongNameEntryStep(pass);
@@ -74,5 +75,5 @@ void EditorUpdate(EditorPass& pass) {
     CopyAndPaste(pass);
     BlockKeys(pass);
     if (!OnVolumeColumn(pass.editor)) EnterNote(pass, typedChar);
-    PreviewStep(pass.preview, pass.song, pass.editor, pass.audio);
+    if (pass.lastSlice) PreviewStep(pass.preview, pass.song, pass.editor, pass.audio);
 }

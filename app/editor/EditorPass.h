@@ -23,5 +23,8 @@ struct EditorPass {
     const WaveSet& waves;
     AudioDevice& audio;
     InputState& input;
+    // The Update's last slice of input (see InputState): the steps that happen once an Update, however much
+    // was typed (the preview's fade, a held arrow's count), run in it.
+    bool lastSlice = true;
     std::u16string_view action = {};  // the edit this pass made, as undo names it ("Note", "Paste", …)
 };

@@ -108,10 +108,12 @@ void MoveCursorLine(EditorPass& pass) {
     const bool commandHeld = input.KeyIsDown(KeyCode::kControl) || input.KeyIsDown(KeyCode::kAlt);
     const bool shiftHeld = input.KeyIsDown(KeyCode::kShift);
     int step = 0;
-    editor.upHeld = input.KeyIsDown(KeyCode::kUp) ? editor.upHeld + 1 : 0;
-    if (editor.upHeld > kHeldPassesBeforeRepeat && !commandHeld) step -= 1;
-    editor.downHeld = input.KeyIsDown(KeyCode::kDown) ? editor.downHeld + 1 : 0;
-    if (editor.downHeld > kHeldPassesBeforeRepeat && !commandHeld) step += 1;
+    if (pass.lastSlice) {  // held passes are counted by Update
+        editor.upHeld = input.KeyIsDown(KeyCode::kUp) ? editor.upHeld + 1 : 0;
+        if (editor.upHeld > kHeldPassesBeforeRepeat && !commandHeld) step -= 1;
+        editor.downHeld = input.KeyIsDown(KeyCode::kDown) ? editor.downHeld + 1 : 0;
+        if (editor.downHeld > kHeldPassesBeforeRepeat && !commandHeld) step += 1;
+    }
     if (step != 0 && shiftHeld) {
         StartMark(editor);
         editor.cursorLine = std::clamp(editor.cursorLine + step, 1, kCursorLines);

@@ -19,6 +19,7 @@ add_executable(tracker_e2e_tests
   tests/e2e/StartFailureTest.cpp
   tests/e2e/SoundStartupTest.cpp
   tests/e2e/TrackerProcess.cpp
+  tests/e2e/TypingBurstE2eTest.cpp
   tests/e2e/UnsavedChangesE2eTest.cpp
   tests/e2e/Waits.cpp
   tests/e2e/WindowTest.cpp

@@ -42,8 +42,7 @@ PrivateXServer::PrivateXServer(int depth) {
         const std::string fd = std::to_string(pipeFds[1]);
         fcntl(pipeFds[1], F_SETFD, 0);  // the server inherits the writing end
         const std::string screen = "1024x768x" + std::to_string(depth);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-               nullptr);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", nullptr);
         _exit(127);
     }
     close(pipeFds[1]);

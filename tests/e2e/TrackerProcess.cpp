@@ -242,9 +242,11 @@ bool TrackerProcess::xdotool(const std::string& arguments) {
 
 bool TrackerProcess::key(const std::string& keys) { return xdotool("key --delay 40 " + keys); }
 
-// A text box takes one typed character per Update (51 a second); the generous gap keeps characters from
-// sharing an Update, and being dropped, when a loaded machine delays the program's frames.
-bool TrackerProcess::type(const std::string& text) { return xdotool("type --delay 120 '" + text + "'"); }
+// The program takes every key however fast it comes; the default gap is that of a quick typist, so a test
+// sees each key's effect on the screen as a user would.
+bool TrackerProcess::type(const std::string& text, int delayMs) {
+    return xdotool("type --delay " + std::to_string(delayMs) + " '" + text + "'");
+}
 
 // The pauses let the program see the press, the held move and the release in Updates of their own.
 bool TrackerProcess::drag(int x1, int y1, int x2, int y2) {

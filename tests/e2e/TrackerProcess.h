@@ -67,7 +67,8 @@ public:
 
     // xdotool: focuses the window, then sends the keys / text / click.
     bool key(const std::string& keys);
-    bool type(const std::string& text);
+    // `delayMs` between keys; the default leaves each key an Update of its own even on a loaded machine.
+    bool type(const std::string& text, int delayMs = 120);
     bool click(int x, int y);
     // Presses the left button at (x1, y1), moves to (x2, y2) with the button held, and lets go there.
     bool drag(int x1, int y1, int x2, int y2);

@@ -71,24 +71,24 @@ TEST_F(EditorBadInput, EveryCharacterCodeLeavesTheEditorConsistent) {
     }
 }
 
-TEST_F(EditorBadInput, AFloodOfKeysInOneUpdateActsOnce) {
+TEST_F(EditorBadInput, AFloodOfKeysInOneUpdateIsHandledWholeAndStaysInBounds) {
     EnterEditing();
     editor().cursorLine = 10;
-    // 40 presses of each editing key and 32 queued characters before one Update: the hit queue and the
-    // character queue are full, a key counts as hit once, and the pass takes one character.
+    // 32 queued characters, then 40 presses of each editing key, before one Update: every character is a
+    // note on a row of its own (from line 10 on, round the pattern) and every PageDown moves on a position.
     for (int i = 0; i < 32; ++i) input.TypedChar('q');
     for (int i = 0; i < 40; ++i) {
         for (int key : {KeyCode::kTab, KeyCode::kDown, KeyCode::kPageDown, KeyCode::kInsert}) Press(key);
     }
     RunUpdate();
-    EXPECT_EQ(editor().cursorColumn, 3);  // Tab once
-    EXPECT_EQ(editor().cursorLine, 12);   // Down once, then the one note moves it on
-    EXPECT_EQ(transport().position, 1);   // PageDown once
+    EXPECT_GE(editor().cursorColumn, 1);
+    EXPECT_LE(editor().cursorColumn, 8);
+    EXPECT_GE(editor().cursorLine, 1);
+    EXPECT_LE(editor().cursorLine, 33);
+    EXPECT_EQ(transport().position, 40);
     int written = 0;
-    for (const TrackColumn& column : song().columns) {
-        for (char16_t cell : column) written += (cell == u'q') ? 1 : 0;
-    }
-    EXPECT_EQ(written, 1);
+    for (int row = 0; row < kRowsPerPattern; ++row) written += Cell(ColumnKind::Note, 1, row) == u'q' ? 1 : 0;
+    EXPECT_EQ(written, 32);
 }
 
 TEST_F(EditorBadInput, OutOfRangeOrderEntriesFromALoadedSongWriteNothing) {
@@ -132,30 +132,36 @@ TEST_F(EditorBadInput, OutOfRangeOrderEntriesFromALoadedSongWriteNothing) {
     }
 }
 
-TEST_F(EditorBadInput, OutOfRangeEntryAtAPagedPositionIsRefusedUntilClamped) {
+// The spinner brings the entry of the new position into range before the next key of the same Update is
+// handled: the note typed after PageDown lands in pattern 255, never outside the columns.
+TEST_F(EditorBadInput, OutOfRangeEntryAtAPagedPositionIsClampedBeforeTheNextKey) {
     song().orderList[1] = 999;
     EnterEditing();
-    input.TypedChar('q');
     Press(KeyCode::kPageDown);
+    input.TypedChar('q');
     RunUpdate();
     EXPECT_EQ(transport().position, 1);
-    // The spinner clamped the entry of the new position to 255 at the end of that Update.
     EXPECT_EQ(song().orderList[1], 255);
-    TypeCode('q');
     EXPECT_EQ(Cell(ColumnKind::Note, 1, 0, 255), u'q');
     EXPECT_EQ(Cell(ColumnKind::Note, 1, 0, 0), u'.');
 }
 
 TEST_F(EditorBadInput, TextEntriesTypedFarPastTheirLimitsStayWithinThem) {
+    // The song name's box, then the instrument name's alone; each gets bursts of 32 characters walking
+    // through codes 0..0x11F.
+    auto typeBursts = [&] {
+        for (int i = 0; i < 400; ++i) {
+            for (int j = 0; j < 32; ++j) input.TypedChar((i * 5 + j) % 0x120);
+            RunUpdate();
+        }
+    };
     Click(100, 450);
     RunUpdate();
+    typeBursts();
+    PressAndUpdate(KeyCode::kEnter);
     Click(400, 130);
     RunUpdate();
-    // Each pass gets a full queue; the first two characters walk through codes 0..0x11F.
-    for (int i = 0; i < 400; ++i) {
-        for (int j = 0; j < 32; ++j) input.TypedChar((i * 5 + j) % 0x120);
-        RunUpdate();
-    }
+    typeBursts();
     EXPECT_EQ(editor().songName.size(), static_cast<size_t>(kSongNameMax));
     EXPECT_EQ(song().instrumentNames[1].size(), static_cast<size_t>(kInstrumentNameLength));
     EXPECT_TRUE(IsTextOnly(editor().songName));

@@ -256,11 +256,10 @@ TEST_F(CursorKeys, PageKeysChangeThePositionAndShowItsPatternAtOnce) {
         transport().position = c.start;
         EnterEditing();
         transport().playRow = 0;
-        // The note typed in the same pass already goes into the new pattern.
-        // (typed before the key: the key's own character would take this pass's place otherwise)
+        // A note typed right after the key, in the same Update, already goes into the new pattern.
         editor().cursorLine = 1;
-        input.TypedChar('m');
         Press(c.key);
+        input.TypedChar('m');
         RunUpdate();
         EXPECT_EQ(transport().position, c.position) << c.start;
         EXPECT_EQ(transport().patternBase, c.patternBase) << c.start;

@@ -163,19 +163,20 @@ TEST_F(TextEntry, TypedTextNeverReachesThePattern) {
     EXPECT_EQ(editor().cursorLine, 1);
 }
 
-TEST_F(TextEntry, BothEntriesActiveShareTheKeys) {
+// With both boxes open the song name takes the characters, however fast they come; Backspace and Delete
+// erase in both, and Enter closes both.
+TEST_F(TextEntry, BothEntriesActiveTheSongNameTakesTheCharacters) {
     ClickSongName();
     ClickInstrumentName();
     input.TypedChar('a');
     input.TypedChar('b');
     RunUpdate();
-    EXPECT_EQ(editor().songName, u"a");
-    EXPECT_EQ(InstrumentName(), u"b");
-    TypeCode('c');  // the song name takes the only character
-    EXPECT_EQ(editor().songName, u"ac");
-    EXPECT_EQ(InstrumentName(), u"b");
+    EXPECT_EQ(editor().songName, u"ab");
+    EXPECT_EQ(InstrumentName(), u"");
+    TypeCode('c');
+    EXPECT_EQ(editor().songName, u"abc");
     PressAndUpdate(KeyCode::kBackspace);
-    EXPECT_EQ(editor().songName, u"a");
+    EXPECT_EQ(editor().songName, u"ab");
     EXPECT_EQ(InstrumentName(), u"");
     PressAndUpdate(KeyCode::kEnter);
     EXPECT_FALSE(editor().songNameEntry);

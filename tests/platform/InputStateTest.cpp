@@ -3,6 +3,11 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
 #include "platform/InputState.h"
 
 class InputDevice : public ::testing::Test {
@@ -10,12 +15,10 @@ protected:
     InputState input;
 };
 
-TEST_F(InputDevice, CountsHitsUntilTheEndOfTheUpdate) {
-    for (int i = 0; i < 3; ++i) {
-        input.KeyPress(65);
-        input.KeyRelease(65);
-    }
-    EXPECT_EQ(input.KeyHitCount(65), 3);
+TEST_F(InputDevice, HitsLastUntilTheEndOfTheUpdate) {
+    input.KeyPress(65);
+    input.KeyRelease(65);
+    EXPECT_EQ(input.KeyHitCount(65), 1);
     EXPECT_FALSE(input.KeyIsDown(65));
     input.EndUpdate();
     EXPECT_EQ(input.KeyHitCount(65), 0);
@@ -40,6 +43,7 @@ TEST_F(InputDevice, LeftButtonIsMirroredAt384) {
     EXPECT_FLOAT_EQ(input.PointerY(), 20);
     input.KeyRelease(KeyCode::kLeftButton);
     EXPECT_FALSE(input.KeyIsDown(384));
+    input.EndUpdate();
     input.KeyPress(384);
     EXPECT_TRUE(input.KeyIsDown(1));
 }
@@ -55,27 +59,10 @@ TEST_F(InputDevice, CodesOutsideTheRangeReadAsNothing) {
     EXPECT_EQ(input.ButtonHitCount(511), 0);
 }
 
-TEST_F(InputDevice, HitQueueHoldsThirtyThreeHits) {
-    for (int code = 65; code < 65 + 40; ++code) input.KeyPress(code);
-    int counted = 0;
-    for (int code = 65; code < 65 + 40; ++code) counted += input.KeyHitCount(code);
-    EXPECT_EQ(counted, 33);
-    EXPECT_EQ(input.KeyHitCount(65 + 33), 0);
-    EXPECT_TRUE(input.KeyIsDown(65 + 39));  // held, just not counted
-    input.EndUpdate();
-    for (int code = 65; code < 65 + 40; ++code) EXPECT_EQ(input.KeyHitCount(code), 0);
-}
-
-TEST_F(InputDevice, CharacterQueueHoldsThirtyTwoCharactersPerUpdate) {
-    for (int c = 0; c < 40; ++c) input.TypedChar('a' + c % 26);
-    int read = 0;
-    while (input.NextTypedChar() != 0) ++read;
-    EXPECT_EQ(read, 32);
-    EXPECT_EQ(input.NextTypedChar(), 0);
-    input.EndUpdate();
-    EXPECT_EQ(input.NextTypedChar(), 0);
-    input.TypedChar(0x1F600);  // characters beyond 16 bits are queued as they come
+TEST_F(InputDevice, CharactersBeyondSixteenBitsAreQueuedAsTheyCome) {
+    input.TypedChar(0x1F600);
     EXPECT_EQ(input.NextTypedChar(), 0x1F600);
+    EXPECT_EQ(input.NextTypedChar(), 0);
 }
 
 TEST_F(InputDevice, ResetEmptiesEverything) {
@@ -104,8 +91,11 @@ TEST_F(InputDevice, QuitCodesRequestTheCloseUntilTheUpdateEnds) {
     input.KeyPress(KeyCode::kCloseKey);
     EXPECT_TRUE(input.CloseRequested());
     input.EndUpdate();
-    for (int code = 65; code < 65 + kHitQueueLength; ++code) input.KeyPress(code);  // the hit queue is full
+    input.KeyPress('A');  // a close after a typed key comes in the key's next slice
     input.KeyPress(KeyCode::kQuitCode);
+    EXPECT_FALSE(input.CloseRequested());
+    EXPECT_TRUE(input.HasNewInput());
+    EXPECT_TRUE(input.NextSlice());
     EXPECT_TRUE(input.CloseRequested());
 }
 
@@ -121,15 +111,22 @@ TEST_F(InputDevice, HitsRememberTheModifiersHeldAtThem) {
     input.KeyPress(KeyCode::F(4));
     input.KeyRelease(KeyCode::kShift);
     input.KeyRelease(KeyCode::kControl);
-    EXPECT_EQ(input.KeyHitModifiers(KeyCode::kZ), 0);
-    EXPECT_EQ(input.KeyHitModifiers(KeyCode::kY), kControlHeld);
-    EXPECT_EQ(input.KeyHitModifiers(KeyCode::F(4)), kControlHeld | kShiftHeld);
-    EXPECT_EQ(input.KeyHitModifiers(0), 0);
-    EXPECT_EQ(input.KeyHitModifiers(kKeyCodeCount), 0);
+    std::map<int, int> modifiers;  // of each key hit, over the Update's slices
+    do {
+        for (int code : {KeyCode::kZ, KeyCode::kY, KeyCode::F(4)}) {
+            if (input.KeyHitCount(code) != 0) modifiers[code] = input.KeyHitModifiers(code);
+        }
+        EXPECT_EQ(input.KeyHitModifiers(0), 0);
+        EXPECT_EQ(input.KeyHitModifiers(kKeyCodeCount), 0);
+    } while (input.NextSlice());
+    EXPECT_EQ(modifiers,
+              (std::map<int, int>{
+                  {KeyCode::kZ, 0}, {KeyCode::kY, kControlHeld}, {KeyCode::F(4), kControlHeld | kShiftHeld}}));
+    EXPECT_FALSE(input.KeyIsDown(KeyCode::kControl));
+    input.KeyPress(KeyCode::kY);
     input.ClearHits(KeyCode::kY);
-    EXPECT_EQ(input.KeyHitModifiers(KeyCode::kY), 0);
+    EXPECT_EQ(input.KeyHitCount(KeyCode::kY), 0);
     input.EndUpdate();
-    EXPECT_EQ(input.KeyHitModifiers(KeyCode::F(4)), 0);
     input.KeyRelease(KeyCode::F(4));
     input.KeyPress(KeyCode::F(4));
     EXPECT_EQ(input.KeyHitModifiers(KeyCode::F(4)), 0);
@@ -143,12 +140,138 @@ TEST_F(InputDevice, CharactersTypedWithControlHeldAreNotQueued) {
     input.TypedChar(KeyCode::kBackspace);
     input.KeyRelease(KeyCode::kControl);
     input.TypedChar('b');
-    EXPECT_EQ(input.NextTypedChar(), 'a');
-    EXPECT_EQ(input.NextTypedChar(), 'b');
-    EXPECT_EQ(input.NextTypedChar(), 0);
     input.KeyPress(KeyCode::kShift);
-    input.TypedChar('C');
-    EXPECT_EQ(input.NextTypedChar(), 'C');  // Shift alone types
+    input.TypedChar('C');  // Shift alone types
+    std::u16string typed = {};
+    do {
+        while (int c = input.NextTypedChar()) typed.push_back(static_cast<char16_t>(c));
+    } while (input.NextSlice());
+    EXPECT_EQ(typed, u"abC");
+}
+
+// What one slice of the input holds, as the application reads it.
+struct Slice {
+    std::vector<int> hits = {};  // each hit key once per hit, by code
+    std::u16string typed = {};
+    float pointerX = 0;
+    bool operator==(const Slice&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Slice& slice) {
+    out << "{hits";
+    for (int code : slice.hits) out << ' ' << code;
+    out << ", typed \"";
+    for (char16_t c : slice.typed) out << static_cast<char>(c);
+    return out << "\", x " << slice.pointerX << '}';
+}
+
+// Reads the Update's slices one after the other, as TrackerApp::Update does.
+std::vector<Slice> ReadSlices(InputState& input) {
+    std::vector<Slice> slices;
+    do {
+        Slice slice;
+        for (int code = 1; code < kKeyCodeCount; ++code) {
+            if (code == KeyCode::kLeftButtonMirror) continue;
+            for (int n = input.KeyHitCount(code); n > 0; --n) slice.hits.push_back(code);
+        }
+        while (int c = input.NextTypedChar()) slice.typed.push_back(static_cast<char16_t>(c));
+        slice.pointerX = input.PointerX();
+        slices.push_back(slice);
+    } while (input.NextSlice());
+    return slices;
+}
+
+enum class Ev { Press, Release, Char, Move };
+struct Event {
+    Ev kind;
+    int value;
+};
+void Deliver(InputState& input, const std::vector<Event>& events) {
+    for (const Event& e : events) {
+        switch (e.kind) {
+            case Ev::Press:
+                input.KeyPress(e.value);
+                break;
+            case Ev::Release:
+                input.KeyRelease(e.value);
+                break;
+            case Ev::Char:
+                input.TypedChar(e.value);
+                break;
+            case Ev::Move:
+                input.PointerMoved(static_cast<float>(e.value), 0);
+                break;
+        }
+    }
+}
+
+// However much comes in before an Update (a stall, a burst of typing), every hit and every character is read
+// once, in the order it came, and each with the pointer and the keys held as they were at that moment.
+TEST_F(InputDevice, ABurstOfInputComesInSlicesInTheOrderItWasTyped) {
+    using enum Ev;
+    struct Case {
+        const char* what;
+        std::vector<Event> events;
+        std::vector<Slice> slices;
+    };
+    const Case cases[] = {
+        {"one key and its character", {{Press, 'Q'}, {Char, 'q'}, {Release, 'Q'}}, {{{'Q'}, u"q"}}},
+        {"four notes typed in a stall",
+         {{Press, 'Q'},
+          {Char, 'q'},
+          {Release, 'Q'},
+          {Press, 'W'},
+          {Char, 'w'},
+          {Release, 'W'},
+          {Press, 'E'},
+          {Char, 'e'},
+          {Press, 'R'},
+          {Char, 'r'},
+          {Release, 'E'},
+          {Release, 'R'}},
+         {{{'Q'}, u"q"}, {{'W'}, u"w"}, {{'E'}, u"e"}, {{'R'}, u"r"}}},
+        {"a key after a character waits for it",
+         {{Press, 'Q'}, {Char, 'q'}, {Press, KeyCode::kDown}, {Release, KeyCode::kDown}, {Press, 'W'}, {Char, 'w'}},
+         {{{'Q'}, u"q"}, {{KeyCode::kDown}}, {{'W'}, u"w"}}},
+        {"the same key three times",
+         {{Press, 'Z'}, {Release, 'Z'}, {Press, 'Z'}, {Release, 'Z'}, {Press, 'Z'}},
+         {{{'Z'}}, {{'Z'}}, {{'Z'}}}},
+        {"characters without keys", {{Char, 'h'}, {Char, 'e'}, {Char, 'y'}}, {{{}, u"h"}, {{}, u"e"}, {{}, u"y"}}},
+        {"clicks where the pointer was at each",
+         {{Move, 10},
+          {Press, KeyCode::kLeftButton},
+          {Release, KeyCode::kLeftButton},
+          {Move, 20},
+          {Move, 30},
+          {Press, KeyCode::kLeftButton},
+          {Move, 40}},
+         {{{KeyCode::kLeftButton}, u"", 10}, {{KeyCode::kLeftButton}, u"", 30}, {{}, u"", 40}}},
+        {"a held key's repeats are characters",
+         {{Press, 'A'}, {Char, 'a'}, {Press, 'A'}, {Char, 'a'}, {Char, 'a'}},
+         {{{'A'}, u"a"}, {{}, u"a"}, {{}, u"a"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        InputState fresh;
+        Deliver(fresh, c.events);
+        EXPECT_EQ(ReadSlices(fresh), c.slices);
+        EXPECT_FALSE(fresh.HasNewInput());
+    }
+}
+
+// A long stall: hundreds of keys are all kept, and no key stays down after its release however many wait.
+TEST_F(InputDevice, AStallKeepsEveryKeyAndReleasesEveryKey) {
+    std::u16string typedInStall;
+    for (int i = 0; i < 500; ++i) {
+        const int key = 'A' + i % 26;
+        input.KeyPress(key);
+        input.TypedChar(key - 'A' + 'a');
+        input.KeyRelease(key);
+        typedInStall.push_back(static_cast<char16_t>(key - 'A' + 'a'));
+    }
+    std::u16string read;
+    for (const Slice& slice : ReadSlices(input)) read += slice.typed;
+    EXPECT_EQ(read, typedInStall);
+    for (int key = 'A'; key <= 'Z'; ++key) EXPECT_FALSE(input.KeyIsDown(key)) << key;
 }
 
 struct KeyCase {
