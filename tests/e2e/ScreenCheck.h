@@ -71,8 +71,8 @@ bool BackgroundShown(const Screenshot& shot);
 bool CursorOnLine(const Screenshot& shot, int line);
 
 // Types `text` into the text box that has the keyboard, whose line starts at `y`, one character at a time:
-// a box takes one typed character per Update, so each is seen on the screen (the box's line, x < 320,
-// changed) before the next is sent. For the song name box, y is 441.
+// each is seen on the screen (the box's line, x < 320, changed) before the next is sent, so a failure names
+// the character that did not arrive. For the song name box, y is 441.
 ::testing::AssertionResult TypeIntoBox(TrackerProcess& tracker, const std::string& text, int y = 441);
 
 // Whether the song name box is being typed into: its cursor block (the marks colour) shows in its line.

@@ -25,8 +25,7 @@ constexpr size_t kFirstNoteCell = 7;
 
 // The program is stopped (as a busy machine or a slow disk would hold it) while a musician types four notes and
 // a cursor move at normal speed; when it runs again, every note is in the pattern, in order, and the move
-// between them lands where it was typed. Before, one key per Update was used and the rest were lost. The
-// song name, typed with no gap between the keys, is whole too.
+// between them lands where it was typed. The song name, typed with no gap between the keys, is whole too.
 TEST(TypingBurstEndToEnd, KeysTypedWhileTheProgramCannotRunAreAllKeptInOrder) {
     TrackerProcess tracker;
     tracker.start({{"ALSOFT_DRIVERS", "null"}});
