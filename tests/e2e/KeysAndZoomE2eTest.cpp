@@ -240,7 +240,7 @@ void RunUndoRedoChords() {
     // Rows 1 and 2 (row 0 reaches into the header bar): Editing, one line down, two notes.
     ASSERT_TRUE(tracker.key("space Down"));
     ASSERT_TRUE(WaitForEditingOnLine(tracker, 1));
-    // Each note is seen in the grid before the next, so the undo steps below are two.
+    // Each note is seen in the grid before the next is typed.
     ASSERT_TRUE(tracker.type("q"));
     WaitForScreen(tracker, [](const Screenshot& shot) { return ChannelOneShows(shot, 1, "C-381"); });
     ASSERT_TRUE(tracker.type("w"));
