@@ -56,7 +56,7 @@ bool IsSameOrInside(const String& folder, const String& outer) {
 String SongsFolderPath() {
     const SongsFolder songs = ProgramSongsFolder();
     if (songs.path.empty()) return String();
-    if (!songs.inDataFolder) MakeFolderAndParent(songs.path, 0755);
+    if (!songs.inDataFolder) MakeFolderWithParents(songs.path, 0755);
     return songs.path == u"/" ? songs.path : songs.path + u"/";
 }
 
