@@ -99,6 +99,12 @@ std::u16string_view StatusTextOf(FileOutcome outcome) {
 
 String FileOperationText(const String& target) { return String(kConfirmText) + u"\n" + target; }
 
+// A question asked before every write read as a warning that something would be replaced; it is asked only
+// when something would be. A link to a missing file counts as something there: the write goes where it leads.
+bool ConfirmWriteOver(Dialogs& dialogs, const String& target) {
+    return !NameTaken(target) || dialogs.AskOkCancel(kFileOperationTitle, FileOperationText(target), false);
+}
+
 std::optional<String> SongFilePathOf(const String& songsFolder, const String& name) {
     if (name.empty() || name.front() == u'/' || name.find(u'\0') != String::npos) return std::nullopt;
     size_t start = 0;
@@ -150,10 +156,7 @@ FileOutcome SaveSong(Dialogs& dialogs, const Song& song, const String& name, con
     if (name.empty()) return FileOutcome::NameMissing;
     const std::optional<String> target = SongSaveTarget(name, loadedFile);
     if (!target) return FileOutcome::SaveFailed;
-    // Asked on every save: the program does not look whether the file exists.
-    if (!dialogs.AskOkCancel(kFileOperationTitle, FileOperationText(*target), false)) {
-        return FileOutcome::SaveCancelled;
-    }
+    if (!ConfirmWriteOver(dialogs, *target)) return FileOutcome::SaveCancelled;
     // Looked at again: a folder swapped for a link while the box was open must not redirect the save.
     if (SongSaveTarget(name, loadedFile) != target) return FileOutcome::SaveFailed;
     return WriteSongFile(*target, song) ? FileOutcome::Saved : FileOutcome::SaveFailed;
