@@ -3,6 +3,7 @@
 #include "platform/FileReplace.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
-#include <random>
 #include <string>
 
 #include "platform/Paths.h"
@@ -202,11 +202,12 @@ private:
     bool LinkAtTemporaryName() {
         constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
         constexpr int kTries = 100;  // a name is taken only when someone plants files at random names
-        std::random_device random;
         for (int attempt = 0; attempt < kTries; ++attempt) {
+            unsigned char random[kRandomLetters];
+            if (::getrandom(random, sizeof(random), 0) != static_cast<ssize_t>(sizeof(random))) return false;
             std::string path = folder_ + kTemporaryName;
-            for (size_t i = path.size() - kRandomLetters; i < path.size(); ++i) {
-                path[i] = kLetters[random() % (sizeof(kLetters) - 1)];
+            for (size_t i = 0; i < kRandomLetters; ++i) {
+                path[path.size() - kRandomLetters + i] = kLetters[random[i] % (sizeof(kLetters) - 1)];
             }
             if (LinkTo(path)) {
                 path_ = path;
@@ -224,7 +225,6 @@ private:
         return ::close(descriptor) == 0;
     }
 
-private:
     // Only root may give a file away; an owner may still pass it to another of its groups. When neither
     // works the new file stays this process's, as a copy would; false then.
     bool GiveTo(uid_t owner, gid_t group) {
