@@ -206,8 +206,8 @@ void TrackerApp::LoadStartSong() {
 }
 
 // F3 renders the song as it is now to "<name>.wav" in the songs folder, after the OK/Cancel box naming the
-// file. The render runs on a thread of its own with its own engine and mixdown device; the window, playback
-// and editing go on. One export at a time: F3 during one does nothing.
+// file when one has that name. The render runs on a thread of its own with its own engine and mixdown device; the
+// window, playback and editing go on. One export at a time: F3 during one does nothing.
 void TrackerApp::StartWavExport() {
     Tracker& t = *tracker_;
     if (!KeyHit(devices_.input, KeyCode::F(3)) || wavExport_) return;
@@ -216,7 +216,7 @@ void TrackerApp::StartWavExport() {
         t.transport.statusText = kStatusWavExportFailed;
         return;
     }
-    if (!devices_.dialogs.AskOkCancel(kFileOperationTitle, FileOperationText(*target), false)) return;
+    if (!ConfirmWriteOver(devices_.dialogs, *target)) return;
     // Looked at again, as a save does: a folder swapped for a link while the box was open leads nowhere.
     if (WavExportTarget(t.editor.songName, t.editor.loadedFile) != target) {
         t.transport.statusText = kStatusWavExportFailed;

@@ -112,7 +112,8 @@ int RunRenderCommand(const CommandOptions& options, MixdownFactory& factory, std
     settings.loops = options.loops;
     settings.fadeSeconds = options.fadeSeconds;
     const WavSampleFormat format = options.floatSamples ? WavSampleFormat::Float32 : WavSampleFormat::Pcm16;
-    // An ending signal (Ctrl+C, SIGTERM, SIGHUP) stops the render at its next progress report.
+    // An ending signal (Ctrl+C, SIGTERM, SIGHUP, SIGUSR1, ...: kEndingSignals) stops the render at its next
+    // progress report; the WAV is written unnamed until complete, so even SIGKILL leaves no file behind.
     std::stop_source stop;
     const RenderProgress progress = [&](int64_t done, int64_t total) {
         if (EndSignalReceived() != 0) stop.request_stop();

@@ -1,7 +1,9 @@
-// Atomic replacement and removal of files through a temporary file, rename(2) and unlink(2).
+// Atomic replacement and removal of files through a temporary file (unnamed where the file system allows),
+// linkat(2), rename(2) and unlink(2).
 #include "platform/FileReplace.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,8 +20,10 @@ namespace {
 
 // As many links as the kernel follows in one path lookup before it gives ELOOP.
 constexpr int kMaxLinkHops = 40;
-// The temporary file's name; mkostemp replaces the six X. Short, so any name the target may have still fits.
+// The temporary file's name; mkostemp replaces the six X, as the unnamed file's link does. Short, so any name
+// the target may have still fits.
 constexpr char kTemporaryName[] = "/.vonq-XXXXXX";
+constexpr size_t kRandomLetters = 6;
 
 // Makes the folder's entries durable; a failure only weakens crash safety, the rename has happened.
 void SyncFolder(const std::string& folder) {
@@ -95,10 +99,17 @@ std::optional<KeptAttributes> AttributesToKeep(const std::string& path) {
     return KeptAttributes{static_cast<mode_t>(status.st_mode & 0777), status.st_uid, status.st_gid};
 }
 
-// A file made by mkostemp: removed with the object unless it was renamed into place.
+// A new file in `folder` that has no name while it is written, so nothing is left behind whatever ends the
+// process (even SIGKILL or a power cut): opened with O_TMPFILE and given its name only when complete, by a
+// hard link made through /proc/self/fd (linkat with AT_EMPTY_PATH would need CAP_DAC_READ_SEARCH). Where the
+// file system refuses O_TMPFILE, or /proc is not there to link through, it is a file made by mkostemp under
+// a short random name (".vonq-" and six characters) instead, removed with the object unless it was put in
+// place.
 class TemporaryFile {
 public:
-    explicit TemporaryFile(const std::string& folder) : path_(folder + kTemporaryName) {
+    explicit TemporaryFile(const std::string& folder) : folder_(folder) {
+        if (OpenUnnamed()) return;
+        path_ = folder + kTemporaryName;
         descriptor_ = ::mkostemp(path_.data(), O_CLOEXEC);
         if (descriptor_ < 0) path_.clear();
     }
@@ -131,22 +142,28 @@ public:
     bool Sync() { return permissionsSet_ && ::fsync(descriptor_) == 0; }
     bool WriteAll(std::string_view bytes) { return Append(bytes) && Sync(); }
 
-    // Closes the file (a late write error shows there) and renames it over the target.
+    // Closes the file (a late write error shows there) and renames it over the target. A file without a name
+    // is first linked under a random temporary name (rename cannot replace a name with an unnamed file, and
+    // linkat never replaces one); that name lives only until the rename, and goes with the object on failure.
     bool RenameOver(const std::string& target) {
-        int descriptor = descriptor_;
-        descriptor_ = -1;
-        if (::close(descriptor) != 0 || std::rename(path_.c_str(), target.c_str()) != 0) return false;
+        if (unnamed_ && !LinkAtTemporaryName()) return false;
+        if (!Close() || std::rename(path_.c_str(), target.c_str()) != 0) return false;
         path_.clear();
         return true;
     }
 
-    // Closes the file and gives it the name `target`, only when nothing has that name: renameat2 with
-    // RENAME_NOREPLACE, or, on a file system without it, a hard link (both refuse any existing name and never
-    // follow a link there; the temporary name of the link goes with the object).
+    // Closes the file and gives it the name `target`, only when nothing has that name. An unnamed file is
+    // linked there (linkat refuses an existing name and never follows a link there). A named one is renamed
+    // with renameat2's RENAME_NOREPLACE, or, on a file system without it, hard-linked (the temporary name of
+    // the link goes with the object).
     bool NameAsNew(const std::string& target) {
-        int descriptor = descriptor_;
-        descriptor_ = -1;
-        if (::close(descriptor) != 0) return false;
+        if (unnamed_) {
+            if (!LinkTo(target)) return false;
+            if (Close()) return true;
+            ::unlink(target.c_str());  // written, but a late write error: what has the name may be incomplete
+            return false;
+        }
+        if (!Close()) return false;
         if (::renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
             path_.clear();
             return true;
@@ -156,14 +173,68 @@ public:
     }
 
 private:
+    // O_TMPFILE is refused by file systems without it (EOPNOTSUPP; EISDIR or EINVAL from kernels and libraries
+    // that do not know the flag), and is usable only when /proc shows the descriptor to link through. False
+    // for any of these, and the caller makes a named file; other failures (no permission, a full disk) would
+    // fail the named file the same way.
+    bool OpenUnnamed() {
+        int descriptor = ::open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        if (descriptor < 0) return false;
+        struct stat opened, shown;
+        if (::fstat(descriptor, &opened) != 0 || ::stat(ProcPath(descriptor).c_str(), &shown) != 0 ||
+            opened.st_dev != shown.st_dev || opened.st_ino != shown.st_ino) {
+            ::close(descriptor);
+            return false;
+        }
+        descriptor_ = descriptor;
+        unnamed_ = true;
+        return true;
+    }
+
+    static std::string ProcPath(int descriptor) { return "/proc/self/fd/" + std::to_string(descriptor); }
+
+    // Gives the unnamed file the name `target`; the file stays open. False when anything has that name.
+    bool LinkTo(const std::string& target) {
+        return ::linkat(AT_FDCWD, ProcPath(descriptor_).c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    }
+
+    // Links the unnamed file under a free random name in its folder, which `path_` then holds.
+    bool LinkAtTemporaryName() {
+        constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+        constexpr int kTries = 100;  // a name is taken only when someone plants files at random names
+        for (int attempt = 0; attempt < kTries; ++attempt) {
+            unsigned char random[kRandomLetters];
+            if (::getrandom(random, sizeof(random), 0) != static_cast<ssize_t>(sizeof(random))) return false;
+            std::string path = folder_ + kTemporaryName;
+            for (size_t i = 0; i < kRandomLetters; ++i) {
+                path[path.size() - kRandomLetters + i] = kLetters[random[i] % (sizeof(kLetters) - 1)];
+            }
+            if (LinkTo(path)) {
+                path_ = path;
+                unnamed_ = false;
+                return true;
+            }
+            if (errno != EEXIST) return false;
+        }
+        return false;
+    }
+
+    bool Close() {
+        int descriptor = descriptor_;
+        descriptor_ = -1;
+        return ::close(descriptor) == 0;
+    }
+
     // Only root may give a file away; an owner may still pass it to another of its groups. When neither
     // works the new file stays this process's, as a copy would; false then.
     bool GiveTo(uid_t owner, gid_t group) {
         return ::fchown(descriptor_, owner, group) == 0 || ::fchown(descriptor_, static_cast<uid_t>(-1), group) == 0;
     }
 
-    std::string path_;
+    std::string folder_;
+    std::string path_;  // the file's name while it has one; "" when unnamed or put in place
     int descriptor_ = -1;
+    bool unnamed_ = false;
     bool permissionsSet_ = false;
 };
 
@@ -260,6 +331,12 @@ bool CreateNewFile(const String& target, std::string_view bytes) {
     if (!temporary.WriteAll(bytes) || !temporary.NameAsNew(placed->path)) return false;
     SyncFolder(placed->folder);
     return true;
+}
+
+bool NameTaken(const String& path) {
+    const String native = ToNativePath(path);
+    struct stat status;
+    return native.empty() || ::lstat(EncodeFileName(native).c_str(), &status) == 0 || errno != ENOENT;
 }
 
 bool RemoveFile(const String& path) {

@@ -7,9 +7,11 @@
 #include "platform/String.h"
 
 // Writes the bytes as the new contents of the file at `target` (a scheme or plain path), as a plain write
-// would, but safely: the bytes go to a new temporary file with a short random name (".vonq-" and six
-// characters), created exclusively in the target's real folder, are synced to disk, and that file is then
-// renamed over the target. Through a symbolic link (or a chain of them) the file linked to is replaced and
+// would, but safely: the bytes go to a new temporary file in the target's real folder, are synced to disk, and
+// that file is then renamed over the target. The temporary file has no name while it is written (O_TMPFILE),
+// so a process killed meanwhile leaves nothing; only for the rename is it linked under a short random name
+// (".vonq-" and six characters). Where the file system has no unnamed files, it is created exclusively under
+// such a name from the start. Through a symbolic link (or a chain of them) the file linked to is replaced and
 // the links stay. The new file keeps an existing file's permission bits (and its owner where the process
 // may set it); a new file gets 0666 less the umask.
 // False, with the target untouched and no temporary file left, when the target is not a regular file,
@@ -47,6 +49,10 @@ bool ReplacePrivateFile(const String& target, std::string_view bytes);
 // then put in place. 0666 less the umask. False, with nothing left behind, when the name is taken or any step
 // fails.
 bool CreateNewFile(const String& target, std::string_view bytes);
+
+// True when something has the name (a file, a folder, a link, even one to a missing file), or when that cannot be
+// told (a folder on the way may not be read); false only when nothing has it.
+bool NameTaken(const String& path);
 
 // Deletes the file; false when it cannot be deleted (or does not exist).
 bool RemoveFile(const String& path);

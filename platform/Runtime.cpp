@@ -143,12 +143,17 @@ void InstallCrashHandlers() {
 }
 
 // Without SA_RESTART a wait in the loop (a sleep, a poll for events) returns at the signal, so the loop
-// sees it within a pass.
+// sees it within a pass. SIGPIPE is ignored: a write to a closed pipe or socket then fails with EPIPE and
+// that write reports its failure.
 void InstallEndingSignalHandlers() {
     struct sigaction action = {};
     action.sa_handler = NoteEndSignal;
     sigemptyset(&action.sa_mask);
-    for (int signalNumber : {SIGTERM, SIGHUP, SIGINT}) ::sigaction(signalNumber, &action, nullptr);
+    for (int signalNumber : kEndingSignals) ::sigaction(signalNumber, &action, nullptr);
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGPIPE, &ignore, nullptr);
     IgnoreFileSizeSignal();
 }
 

@@ -1,6 +1,7 @@
 // Reports of failures the program cannot continue from, and the ways the process ends.
 #pragma once
 
+#include <csignal>
 #include <string_view>
 
 #include "platform/String.h"
@@ -26,9 +27,14 @@ const char* SignalMessage(int signalNumber);
 // write past the file-size limit fails (EFBIG) instead of ending the program.
 void InstallCrashHandlers();
 
-// SIGTERM, SIGHUP (the session ends) and SIGINT (Ctrl+C) are only noted by their handler; the program's
-// loop looks at EndSignalReceived, keeps what must be kept (the recovery copy; no temporary file is left),
-// and then ends with EndBySignal. Also ignores SIGXFSZ, as InstallCrashHandlers does.
+// The signals whose default action ends the process and that the program catches to end in order:
+// SIGTERM, SIGHUP (the session ends), SIGINT (Ctrl+C), and SIGUSR1, SIGUSR2 and SIGALRM, which nothing in the
+// program uses (no timer, no library's signal) and which would otherwise end it at once, leaving work behind.
+inline constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGUSR1, SIGUSR2, SIGALRM};
+
+// The ending signals are only noted by their handler; the program's loop looks at EndSignalReceived, keeps
+// what must be kept (the recovery copy; no temporary file is left), and then ends with EndBySignal. SIGPIPE
+// is ignored (a write to a closed pipe fails instead), and SIGXFSZ too, as InstallCrashHandlers does.
 void InstallEndingSignalHandlers();
 // The ending signal received so far, or 0.
 int EndSignalReceived();

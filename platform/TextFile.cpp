@@ -58,7 +58,7 @@ String DecodeText(std::string_view bytes) {
         if (Byte(bytes, 0) == 0xFE && Byte(bytes, 1) == 0xFF) return DecodeUtf16(bytes.substr(2), true);
         if (Byte(bytes, 0) == 0xFF && Byte(bytes, 1) == 0xFE) return DecodeUtf16(bytes.substr(2), false);
     }
-    if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+    if (bytes.starts_with(kUtf8ByteOrderMark)) bytes.remove_prefix(kUtf8ByteOrderMark.size());
     if (std::optional<String> text = DecodeUtf8(bytes)) return *std::move(text);
     return WidenLatin1(bytes);
 }

@@ -13,6 +13,9 @@
 // 264472 bytes. 512 KiB leaves a margin of about a third for files written by hand.
 constexpr size_t kMaxSongFileBytes = 512 * 1024;
 
+// The byte-order mark some editors put at the start of a UTF-8 file; it is no part of the text.
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
 // The decoded contents of the file at the path (resolved against the data folder); "" when it cannot be
 // opened, is empty, is not a regular file (a FIFO, a device, a folder) or is larger than kMaxSongFileBytes.
 String LoadTextFile(const String& path);

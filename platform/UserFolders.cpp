@@ -2,13 +2,16 @@
 #include "platform/UserFolders.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/FileReplace.h"
@@ -98,19 +101,29 @@ std::vector<String> RegularFilesIn(const String& folder) {
     return names;
 }
 
-bool NameTaken(const String& path) {
-    struct stat status;
-    return ::lstat(EncodeFileName(path).c_str(), &status) == 0 || errno != ENOENT;
-}
-
 bool IsFolder(const std::string& path) {
     struct stat status;
     return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-bool MakeOneFolder(const std::string& path, unsigned permissions) {
-    return IsFolder(path) || ::mkdir(path.c_str(), static_cast<mode_t>(permissions)) == 0 || IsFolder(path);
-}
+// An open folder, closed with the object; -1 when the open failed.
+class OpenFolder {
+public:
+    explicit OpenFolder(int descriptor) : descriptor_(descriptor) {}
+    ~OpenFolder() {
+        if (descriptor_ >= 0) ::close(descriptor_);
+    }
+    OpenFolder(const OpenFolder&) = delete;
+    OpenFolder& operator=(const OpenFolder&) = delete;
+    OpenFolder& operator=(OpenFolder&& other) noexcept {
+        std::swap(descriptor_, other.descriptor_);
+        return *this;
+    }
+    int Descriptor() const { return descriptor_; }
+
+private:
+    int descriptor_;
+};
 
 }  // namespace
 
@@ -165,13 +178,33 @@ SongsFolder ProgramSongsFolder() {
 
 void OverrideSongsFolder(const String& folder) { songsOverride = folder; }
 
-bool MakeFolderAndParent(const String& folder, unsigned permissions) {
+bool MakeFolderWithParents(const String& folder, unsigned permissions) {
     const std::string path = EncodeFileName(WithoutTrailingSlashes(folder));
     if (path.empty() || path.front() != '/') return false;
-    if (IsFolder(path)) return true;
-    const size_t slash = path.rfind('/');
-    if (slash > 0 && !MakeOneFolder(path.substr(0, slash), permissions)) return false;
-    return MakeOneFolder(path, permissions);
+    // The deepest folder of the path that is there (reached through links, as the user set them up), and the
+    // names below it that are missing, deepest first. Anything else at a missing level's name (a file, a link to
+    // nowhere) or a level that cannot be looked at ends it: nothing is made.
+    std::string there = path;
+    std::vector<std::string> missing;
+    while (!IsFolder(there)) {
+        struct stat status;
+        if (::lstat(there.c_str(), &status) == 0 || errno != ENOENT) return false;
+        const size_t slash = there.rfind('/');
+        missing.push_back(there.substr(slash + 1));
+        there = slash == 0 ? "/" : there.substr(0, slash);
+    }
+    // Each level is made in the folder made just before it and opened without following a link, so a level
+    // swapped for a link meanwhile is refused instead of being made through.
+    OpenFolder at(::open(there.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    for (auto name = missing.rbegin(); name != missing.rend(); ++name) {
+        if (at.Descriptor() < 0) return false;
+        if (name->empty() || *name == ".") continue;  // "a//b", "a/./b"
+        if (::mkdirat(at.Descriptor(), name->c_str(), static_cast<mode_t>(permissions)) != 0 && errno != EEXIST) {
+            return false;
+        }
+        at = OpenFolder(::openat(at.Descriptor(), name->c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    }
+    return at.Descriptor() >= 0;
 }
 
 void CopyMissingFiles(const String& fromFolder, const String& toFolder) {
@@ -186,6 +219,6 @@ void CopyMissingFiles(const String& fromFolder, const String& toFolder) {
 void PrepareUserSongsFolder() {
     const SongsFolder songs = ProgramSongsFolder();
     if (songs.inDataFolder || songs.path.empty()) return;
-    if (!MakeFolderAndParent(songs.path, 0755)) return;
+    if (!MakeFolderWithParents(songs.path, 0755)) return;
     CopyMissingFiles(ProgramDataFolder().path + u"/songs", songs.path);
 }

@@ -39,12 +39,11 @@ SongsFolder ProgramSongsFolder();
 // Tests put the songs in a folder of their own, as when installed; "" goes back to the program's.
 void OverrideSongsFolder(const String& folder);
 
-// Makes the folder when it is missing, and its parent when that is missing too, with the given permissions
-// (less the umask); never more of the path than that, so a folder on a drive that is not mounted is not made
-// on the drive below. mkdir(2) never creates anything through a link: a link in the folder's place, even one
-// to a missing folder, is left as it is (and is followed when it leads to a folder). True when a folder (or a
-// link to one) is there afterwards.
-bool MakeFolderAndParent(const String& folder, unsigned permissions);
+// Makes the folder when it is missing, with every missing folder above it, each with the given permissions
+// (less the umask). Nothing is made through a link: a link to a missing folder at any level is left as it is
+// and nothing is made (a link that leads to a folder is followed: the user put it there). True when a folder
+// (or a link to one) is there afterwards; false for a relative path.
+bool MakeFolderWithParents(const String& folder, unsigned permissions);
 
 // When the songs folder is the user's own (installed): makes it (0755 less the umask) and puts into it every
 // regular file of the data folder's "songs" (the demo song) that has no file, folder or link of its name there,

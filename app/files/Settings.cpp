@@ -5,6 +5,7 @@
 
 #include "platform/FileReplace.h"
 #include "platform/RegularFile.h"
+#include "platform/TextFile.h"
 #include "platform/UserFolders.h"
 #include "platform/WindowZoom.h"
 
@@ -84,6 +85,8 @@ std::string ComposeSettingsText(const Settings& settings) {
 
 std::optional<Settings> ParseSettingsText(std::string_view text) {
     if (text.find('\0') != std::string_view::npos) return std::nullopt;
+    // Editors on some desktops start a UTF-8 file with a byte-order mark; it belongs to no line.
+    if (text.starts_with(kUtf8ByteOrderMark)) text.remove_prefix(kUtf8ByteOrderMark.size());
     Settings settings;
     while (!text.empty()) {
         const size_t end = text.find('\n');
@@ -107,7 +110,7 @@ Settings LoadSettings(const String& path) {
 }
 
 bool SaveSettings(const String& path, const Settings& settings) {
-    if (path.empty() || !MakeFolderAndParent(FolderOf(path), 0700)) return false;
+    if (path.empty() || !MakeFolderWithParents(FolderOf(path), 0700)) return false;
     return ReplaceFileContents(path, ComposeSettingsText(settings));
 }
 

@@ -32,11 +32,11 @@ constexpr size_t kMaxSettingsBytes = 64 * 1024;  // a larger file is not this pr
 // "auto").
 std::string ComposeSettingsText(const Settings& settings);
 
-// The settings of a file's text. Each line is blank, a comment ("#" first, after blanks), or "name = value"
-// with blanks allowed around the "="; a name the program does not know is passed over (a later version's
-// setting), a known name given twice takes its last value. None (damaged or foreign) for any other line, a
-// value out of range ("layout = FR", "scale = 5"), or a NUL byte; names and values "DE", "US" and "auto" are
-// read in any case.
+// The settings of a file's text, after a UTF-8 byte-order mark if it starts with one. Each line is blank, a comment
+// ("#" first, after blanks), or "name = value" with blanks allowed around the "="; a name the program does not know is
+// passed over (a later version's setting), a known name given twice takes its last value. None (damaged or foreign) for
+// any other line, a value out of range ("layout = FR", "scale = 5"), or a NUL byte; names and values "DE", "US" and
+// "auto" are read in any case.
 std::optional<Settings> ParseSettingsText(std::string_view text);
 
 // "<config folder>/vonq-tracker/settings" (UserConfigFolder); "" when no config folder is known.
@@ -47,7 +47,7 @@ String DefaultSettingsFile();
 // kMaxSettingsBytes.
 Settings LoadSettings(const String& path);
 
-// Writes the settings as the file at `path`, making its folder (and that folder's parent) when missing, 0700
+// Writes the settings as the file at `path`, making its folder (and every folder above it) when missing, 0700
 // as the config folders of the XDG layout are. False, with the old file as it was, when it cannot be written.
 bool SaveSettings(const String& path, const Settings& settings);
 

@@ -56,7 +56,7 @@ bool IsSameOrInside(const String& folder, const String& outer) {
 String SongsFolderPath() {
     const SongsFolder songs = ProgramSongsFolder();
     if (songs.path.empty()) return String();
-    if (!songs.inDataFolder) MakeFolderAndParent(songs.path, 0755);
+    if (!songs.inDataFolder) MakeFolderWithParents(songs.path, 0755);
     return songs.path == u"/" ? songs.path : songs.path + u"/";
 }
 
@@ -98,6 +98,12 @@ std::u16string_view StatusTextOf(FileOutcome outcome) {
 }
 
 String FileOperationText(const String& target) { return String(kConfirmText) + u"\n" + target; }
+
+// A question asked before every write read as a warning that something would be replaced; it is asked only
+// when something would be. A link to a missing file counts as something there: the write goes where it leads.
+bool ConfirmWriteOver(Dialogs& dialogs, const String& target) {
+    return !NameTaken(target) || dialogs.AskOkCancel(kFileOperationTitle, FileOperationText(target), false);
+}
 
 std::optional<String> SongFilePathOf(const String& songsFolder, const String& name) {
     if (name.empty() || name.front() == u'/' || name.find(u'\0') != String::npos) return std::nullopt;
@@ -150,10 +156,7 @@ FileOutcome SaveSong(Dialogs& dialogs, const Song& song, const String& name, con
     if (name.empty()) return FileOutcome::NameMissing;
     const std::optional<String> target = SongSaveTarget(name, loadedFile);
     if (!target) return FileOutcome::SaveFailed;
-    // Asked on every save: the program does not look whether the file exists.
-    if (!dialogs.AskOkCancel(kFileOperationTitle, FileOperationText(*target), false)) {
-        return FileOutcome::SaveCancelled;
-    }
+    if (!ConfirmWriteOver(dialogs, *target)) return FileOutcome::SaveCancelled;
     // Looked at again: a folder swapped for a link while the box was open must not redirect the save.
     if (SongSaveTarget(name, loadedFile) != target) return FileOutcome::SaveFailed;
     return WriteSongFile(*target, song) ? FileOutcome::Saved : FileOutcome::SaveFailed;

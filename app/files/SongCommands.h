@@ -33,14 +33,18 @@ enum class FileOutcome {
 // The status line that tells the outcome.
 std::u16string_view StatusTextOf(FileOutcome outcome);
 
-// The OK/Cancel box asked before a file is written: its title, and its text naming the file.
+// The OK/Cancel box asked before a file is written over: its title, and its text naming the file.
 constexpr char16_t kFileOperationTitle[] = u"File Operation";
 String FileOperationText(const String& target);
 
+// Whether a write to `target` (F11's song, F3's WAV) goes ahead: the OK/Cancel box is asked only when something
+// has that name, and its answer counts; with nothing there the write goes ahead unasked, as if OK were pressed.
+bool ConfirmWriteOver(Dialogs& dialogs, const String& target);
+
 // Saves the song into the file SongSaveTarget gives for `name` (as typed: no extension added, "/" names an
-// existing subfolder), after the OK/Cancel box, which names that file. A refused name is "Saving Failed!" at
-// once, with no box and nothing written. The file is written beside the old one, flushed to disk and renamed
-// over it, so a failed save leaves the old file as it was.
+// existing subfolder), after ConfirmWriteOver (the OK/Cancel box naming that file, when it exists). A refused name is
+// "Saving Failed!" at once, with no box and nothing written. The file is written beside the old one, flushed to disk
+// and renamed over it, so a failed save leaves the old file as it was.
 FileOutcome SaveSong(Dialogs& dialogs, const Song& song, const String& name, const LoadedSongFile& loadedFile);
 
 // The file a song name stands for in the songs folder `songsFolder` (a file-system path ending in "/"):

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -49,10 +50,11 @@ struct ProgramRun {
     std::string err;
 };
 
-// Runs the program in `folder` with the arguments, without a display and with no sound device at all; a
-// nonzero `fileSizeLimit` is the files' size limit in bytes (ulimit -f).
-ProgramRun RunHeadless(const fs::path& folder, const std::vector<std::string>& arguments, rlim_t fileSizeLimit = 0,
-                       rlim_t addressSpaceLimit = 0) {
+// Starts the program in `folder` with the arguments, without a display and with no sound device at all; a
+// nonzero `fileSizeLimit` is the files' size limit in bytes (ulimit -f). Its standard output and error go to
+// "out.txt" and "err.txt" there. Returns its pid.
+pid_t StartHeadless(const fs::path& folder, const std::vector<std::string>& arguments, rlim_t fileSizeLimit = 0,
+                    rlim_t addressSpaceLimit = 0) {
     const std::string outPath = (folder / "out.txt").string(), errPath = (folder / "err.txt").string();
     const pid_t pid = fork();
     if (pid == 0) {
@@ -78,6 +80,14 @@ ProgramRun RunHeadless(const fs::path& folder, const std::vector<std::string>& a
         execv(exe.c_str(), argv.data());
         _exit(121);
     }
+    return pid;
+}
+
+// Runs the program as StartHeadless does and waits for its end.
+ProgramRun RunHeadless(const fs::path& folder, const std::vector<std::string>& arguments, rlim_t fileSizeLimit = 0,
+                       rlim_t addressSpaceLimit = 0) {
+    const std::string outPath = (folder / "out.txt").string(), errPath = (folder / "err.txt").string();
+    const pid_t pid = StartHeadless(folder, arguments, fileSizeLimit, addressSpaceLimit);
     ProgramRun run;
     run.status = WaitForChildExit(pid, 60).value_or(-1);
     if (run.status < 0) {
@@ -298,8 +308,8 @@ TEST(ExportEndToEnd, F3WritesTheSongBesideItWhileTheWindowRunsOn) {
     CopyDemo(tracker);
     tracker.start({{"ALSOFT_DRIVERS", "null"}}, {"data/songs/vonq-demo.dat"});
     ASSERT_NE(tracker.waitForWindow(), 0u) << tracker.standardOutput();
+    // No WAV of its name yet: the export starts without a question.
     ASSERT_TRUE(tracker.key("F3"));
-    ASSERT_TRUE(AnswerDialog("File Operation", {"key Return"}));
     const fs::path wav = fs::path(tracker.songsFolder()) / "vonq-demo.wav";
     const Screenshot shot = screen_check::WaitForScreen(
         tracker, [](const Screenshot& s) { return static_cast<bool>(screen_check::StatusShows(s, "WAV Saved...")); },
@@ -313,6 +323,12 @@ TEST(ExportEndToEnd, F3WritesTheSongBesideItWhileTheWindowRunsOn) {
     EXPECT_LE(seconds, 1152.0 / kTicksPerSecond + 4.1);
     EXPECT_GT(Rms(recording.samples), 0.05);
     EXPECT_EQ(FilesIn(tracker.songsFolder()), (std::set<std::string>{"vonq-demo.dat", "vonq-demo.wav"}));
+
+    // Now the WAV is there: F3 asks before writing over it, and Cancel keeps it.
+    const std::string written = ReadFile(wav);
+    ASSERT_TRUE(tracker.key("F3"));
+    ASSERT_TRUE(AnswerDialog("File Operation", {"key Escape"})) << "no question over the existing file";
+    EXPECT_EQ(ReadFile(wav), written);
 
     // The window runs on: it plays, stops and ends normally.
     ASSERT_TRUE(tracker.key("F1"));
@@ -361,7 +377,98 @@ TEST(ExportCommandLine, ARenderLargerThanTheMemoryAllowedStillSucceeds) {
     fs::remove(folder / "long.wav");
 }
 
-// Starts the program on the longest song and F3 on it, and waits until the export writes its temporary file.
+// Whether the process `pid` has a file in `folder` open other than `except`: the file an export writes, which
+// has no name there while it is written ("/folder/#123 (deleted)" in /proc), or a temporary name.
+bool WritesInto(pid_t pid, const fs::path& folder, const std::string& except = "") {
+    const std::string prefix = fs::canonical(folder).string() + "/";
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+        const std::string target = fs::read_symlink(entry.path(), error).string();
+        if (!error && target.starts_with(prefix) && target != prefix + except) return true;
+    }
+    return false;
+}
+
+// Names in the folder that a write in progress could have left: temporary files (".vonq-").
+std::set<std::string> TemporaryNamesIn(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const std::string& name : FilesIn(folder)) {
+        if (name.starts_with(".vonq-")) names.insert(name);
+    }
+    return names;
+}
+
+// The longest song with a note on every row of all four channels: about 16 minutes of sound that keeps the
+// mixer busy, so a render of it three times through lasts seconds.
+std::string BusiestLongSongText() {
+    std::string text = LongestSongText();
+    for (int column = 0; column < 16; ++column) {
+        text.replace(static_cast<size_t>(7 + 32 * column), 32, std::string(32, "y812"[column / 4]));
+    }
+    return text;
+}
+
+// The size of the file the process `pid` has open in `folder`; none while it has none open there.
+std::optional<uintmax_t> OpenFileSize(pid_t pid, const fs::path& folder) {
+    const std::string prefix = fs::canonical(folder).string() + "/";
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+        if (!fs::read_symlink(entry.path(), error).string().starts_with(prefix) || error) continue;
+        const uintmax_t size = fs::file_size(entry.path(), error);  // the open file itself, named or not
+        if (!error) return size;
+    }
+    return std::nullopt;
+}
+
+// A signal during a long --render ends the program as the signal would (a handled one once the render has
+// stopped, at its next progress report), and leaves nothing in the output folder: no partial WAV and no
+// temporary file, whether it came while the first pass measured the song (the file begun, still empty) or
+// while the second wrote it, and even after SIGKILL, since the file has no name until it is complete. SIGPIPE
+// is ignored: the render goes on until a later SIGTERM ends it.
+TEST(ExportCommandLine, ASignalDuringARenderLeavesNoFileBehind) {
+    TrackerProcess tracker;
+    const fs::path folder = tracker.runFolder();
+    { std::ofstream(folder / "busy.dat", std::ios::binary) << BusiestLongSongText(); }
+    fs::create_directory(folder / "renders");
+    struct Case {
+        std::vector<int> signals;  // sent in turn, a second apart
+        bool whileWriting;         // sent once samples are in the file, else as soon as it is begun
+        int endedBy;
+    };
+    const Case cases[] = {
+        {{SIGUSR1}, false, SIGUSR1},          {{SIGUSR2}, true, SIGUSR2},  {{SIGALRM}, false, SIGALRM},
+        {{SIGTERM}, true, SIGTERM},           {{SIGKILL}, false, SIGKILL}, {{SIGKILL}, true, SIGKILL},
+        {{SIGPIPE, SIGTERM}, false, SIGTERM},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.signals.front() << (c.whileWriting ? " while writing" : " at once"));
+        const pid_t pid = StartHeadless(folder, {"--render", "busy.dat", "-o", "renders/busy.wav", "--loops", "3"});
+        const bool ready = WaitUntil(
+            [&] {
+                const std::optional<uintmax_t> size = OpenFileSize(pid, folder / "renders");
+                return size && (!c.whileWriting || *size > 0);
+            },
+            30);
+        EXPECT_TRUE(ready) << "the render never got there";
+        for (size_t i = 0; ready && i < c.signals.size(); ++i) {
+            if (i > 0) LetTimePass(1);  // the render runs on after the signal before
+            EXPECT_EQ(kill(pid, c.signals[i]), 0);
+        }
+        const std::optional<int> status = WaitForChildExit(pid, ready ? 10 : 0);
+        if (!status) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        EXPECT_EQ(status, 128 + c.endedBy) << ReadFile(folder / "err.txt");
+        EXPECT_EQ(FilesIn(folder / "renders"), std::set<std::string>{});
+        EXPECT_TRUE(TemporaryNamesIn(folder).empty());
+        fs::remove_all(folder / "renders");
+        fs::create_directory(folder / "renders");
+    }
+}
+
+// Starts the program on the longest song and F3 on it (no WAV of its name yet, so without a question), and
+// waits until the export writes its file.
 ::testing::AssertionResult StartLongExport(TrackerProcess& tracker) {
     {
         std::ofstream out(fs::path(tracker.songsFolder()) / "long.dat", std::ios::binary);
@@ -370,27 +477,20 @@ TEST(ExportCommandLine, ARenderLargerThanTheMemoryAllowedStillSucceeds) {
     tracker.start({{"ALSOFT_DRIVERS", "null"}}, {"data/songs/long.dat"});
     if (tracker.waitForWindow() == 0u) return ::testing::AssertionFailure() << "no window " << tracker.standardOutput();
     if (!tracker.key("F3")) return ::testing::AssertionFailure() << "F3 not sent";
-    if (!AnswerDialog("File Operation", {"key Return"})) return ::testing::AssertionFailure() << "no export question";
-    const bool writing = WaitUntil(
-        [&] {
-            for (const std::string& name : FilesIn(tracker.songsFolder())) {
-                if (name.starts_with(".vonq-")) return true;
-            }
-            return false;
-        },
-        60);
+    const bool writing = WaitUntil([&] { return WritesInto(tracker.pid(), tracker.songsFolder(), "long.dat"); }, 60);
     if (!writing) return ::testing::AssertionFailure() << "the export never started writing";
     return ::testing::AssertionSuccess();
 }
 
 // A signal that ends the program while F3 writes its file leaves nothing behind: no half-written WAV and no
-// temporary file in the songs folder, and the program ends as the signal says.
+// temporary file in the songs folder, and the program ends as the signal says. SIGKILL included: the file has
+// no name until it is complete.
 TEST(ExportEndToEnd, ASignalDuringF3sWriteLeavesNoFileBehind) {
-    for (const int signalNumber : {SIGTERM, SIGINT}) {
+    for (const int signalNumber : {SIGTERM, SIGINT, SIGUSR1, SIGKILL}) {
         SCOPED_TRACE(signalNumber);
         TrackerProcess tracker;
         ASSERT_TRUE(StartLongExport(tracker));
-        LetTimePass(0.2);  // well into the write: the temporary file holds samples when the signal comes
+        LetTimePass(0.2);  // well into the export: its file is open when the signal comes
         ASSERT_TRUE(tracker.signal(signalNumber));
         EXPECT_EQ(tracker.waitForExit(30), 128 + signalNumber);
         EXPECT_EQ(FilesIn(tracker.songsFolder()), (std::set<std::string>{"long.dat"}));

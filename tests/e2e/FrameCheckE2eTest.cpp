@@ -60,6 +60,9 @@ TEST_P(FrameCheck, TheWindowAlwaysShowsWhatAFullRedrawOfTheStateDraws) {
     const fs::path demo = fs::path(TRACKER_DATA_DIR) / "songs" / "vonq-demo.dat";
     ASSERT_TRUE(fs::exists(demo)) << demo;
     fs::copy_file(demo, tracker.songsFolder() + "/vonq-demo.dat");
+    // The name the save below writes (the loaded song's name with an "x" typed after it) is taken, so the save
+    // asks before writing over it.
+    fs::copy_file(demo, tracker.songsFolder() + "/vonq-demo.datx");
     tracker.start({{"ALSOFT_DRIVERS", "null"}, {"VONQ_FRAME_CHECK", report}},
                   GetParam().empty() ? std::vector<std::string>{} : std::vector<std::string>{"--renderer", GetParam()});
     ASSERT_NE(tracker.waitForWindow(), 0u) << tracker.standardOutput();

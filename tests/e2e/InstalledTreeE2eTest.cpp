@@ -113,8 +113,7 @@ protected:
         ASSERT_TRUE(tracker.click(100, 450));
         ASSERT_TRUE(tracker.type("tune.dat"));
         ASSERT_TRUE(tracker.key("Return"));
-        ASSERT_TRUE(tracker.key("F11"));
-        ASSERT_TRUE(AnswerDialog(kConfirmTitle, {"key Return"}));
+        ASSERT_TRUE(tracker.key("F11"));  // a new file: written without a question
         EXPECT_TRUE(WaitForRegularFile(songs / "tune.dat"));
         EXPECT_TRUE(StatusBecomes(tracker, "File Saved..."));
 
@@ -140,16 +139,16 @@ TEST_F(InstalledTreeE2e, FindsItsShareFolderAndKeepsTheSongsInTheUsersMusicFolde
 }
 
 // Moved as a whole, the tree finds its data in its new place; a music folder named in user-dirs.dirs takes the
-// place of ~/Music.
+// place of ~/Music, and is made with every missing folder above it.
 TEST_F(InstalledTreeE2e, MovedElsewhereItStillWorksAndFollowsUserDirs) {
     const fs::path moved = root_ / "opt" / "moved here";
     fs::create_directories(moved.parent_path());
     fs::rename(prefix(), moved);
     fs::create_directories(home() / ".config");
     std::ofstream(home() / ".config" / "user-dirs.dirs") << "# written by xdg-user-dirs-update\n"
-                                                         << "XDG_MUSIC_DIR=\"$HOME/Musik\"\n";
+                                                         << "XDG_MUSIC_DIR=\"$HOME/Medien/Audio/Musik\"\n";
     const auto installed = TreeOf(moved);
-    RunAndSaveInto(moved, home() / "Musik" / "vonq-tracker");
+    RunAndSaveInto(moved, home() / "Medien" / "Audio" / "Musik" / "vonq-tracker");
     EXPECT_EQ(TreeOf(moved), installed) << "nothing written under the prefix";
     EXPECT_FALSE(fs::exists(home() / "Music"));
 }

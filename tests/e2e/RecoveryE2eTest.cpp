@@ -121,10 +121,11 @@ TEST(RecoveryE2e, AnEditSurvivesSigkillAndComesBackAtTheNextStart) {
     EXPECT_FALSE(fs::exists(copy)) << "a clean exit removes the copy";
 }
 
-// SIGTERM (a shutdown), SIGHUP (the session ends) and SIGINT (Ctrl+C) write the copy at once, long before its
-// 10-second interval, and the program then ends as the signal ends a process.
+// SIGTERM (a shutdown), SIGHUP (the session ends), SIGINT (Ctrl+C), and SIGUSR1, SIGUSR2 and SIGALRM, which
+// would end the program just as well, write the copy at once, long before its 10-second interval, and the
+// program then ends as the signal ends a process.
 TEST(RecoveryE2e, AnEndingSignalWritesTheCopyAtOnce) {
-    for (int signalNumber : {SIGTERM, SIGHUP, SIGINT}) {
+    for (int signalNumber : {SIGTERM, SIGHUP, SIGINT, SIGUSR1, SIGUSR2, SIGALRM}) {
         SCOPED_TRACE(signalNumber);
         DataHome home;
         ASSERT_FALSE(home.path().empty());
@@ -146,6 +147,18 @@ TEST(RecoveryE2e, AnEndingSignalWritesTheCopyAtOnce) {
         EXPECT_EQ(bytes[8], 'q');
         EXPECT_EQ(ReadFile(home.recoveryFolder() / "recovery.name"), "");
     }
+}
+
+// SIGPIPE is no ending signal: the program ignores it and runs on until it is closed.
+TEST(RecoveryE2e, ASigpipeIsIgnored) {
+    TrackerProcess tracker;
+    tracker.start({{"ALSOFT_DRIVERS", "null"}});
+    ASSERT_NE(tracker.waitForWindow(), 0u) << tracker.standardOutput();
+    ASSERT_TRUE(tracker.signal(SIGPIPE));
+    LetTimePass(1);  // time for the signal to end the program, were it not ignored
+    EXPECT_TRUE(tracker.running());
+    tracker.requestClose();
+    EXPECT_EQ(tracker.waitForExit(), 0);
 }
 
 // Two programs over one data folder: the second is not offered the first one's live copy and keeps a copy of

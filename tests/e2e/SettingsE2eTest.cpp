@@ -116,3 +116,16 @@ TEST(SettingsE2e, AScaleGivenOnceIsTheZoomOfTheStartsWithoutOne) {
     tracker.requestClose();
     EXPECT_EQ(tracker.waitForExit(), 0);
 }
+
+// A settings file saved by an editor that starts it with a UTF-8 byte-order mark: its first line still counts.
+TEST(SettingsE2e, AByteOrderMarkBeforeTheFirstSettingIsIgnored) {
+    ConfigHome config;
+    fs::create_directories(config.settings().parent_path());
+    std::ofstream(config.settings(), std::ios::binary) << "\xEF\xBB\xBFlayout = US\n";
+    TrackerProcess tracker;
+    tracker.start(config.environment());
+    ASSERT_NE(tracker.waitForWindow(), 0u) << tracker.standardOutput();
+    EXPECT_TRUE(LayoutShows(tracker, "US"));
+    tracker.requestClose();
+    EXPECT_EQ(tracker.waitForExit(), 0);
+}

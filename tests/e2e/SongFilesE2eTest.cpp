@@ -73,16 +73,15 @@ TEST(SongFilesE2e, SaveAndLoadThroughTheRealRequesters) {
     tracker.start(kSilentAudio);
     ASSERT_NE(tracker.waitForWindow(), 0u) << tracker.standardOutput();
 
-    // Name the song, save it, answer OK: the new song's 1024 bytes.
+    // Name the song and save it: no file has its name, so there is no question, only the new song's 1024 bytes.
     ASSERT_TRUE(tracker.click(100, 450));
     ASSERT_TRUE(screen_check::TypeIntoBox(tracker, "tune.dat"));
     ASSERT_TRUE(tracker.key("Return"));
     ASSERT_TRUE(tracker.key("F11"));
-    ASSERT_TRUE(AnswerDialog(kConfirmTitle, {"key Return"}));
     EXPECT_TRUE(WaitForBytes(songs / "tune.dat", WithInstrumentOneInRange(NewSongBytes())));
     EXPECT_TRUE(StatusBecomes(tracker, "File Saved..."));
 
-    // Save again, answer Escape: the file stays as it was.
+    // Save again: now the file is there and the question is asked; Escape keeps the file as it was.
     const ino_t saved = Inode(songs / "tune.dat");
     ASSERT_TRUE(tracker.key("F11"));
     ASSERT_TRUE(AnswerDialog(kConfirmTitle, {"key Escape"}));

@@ -54,6 +54,7 @@ public:
     std::optional<int> waitForExit(double timeoutSeconds = 10);  // a signal's end reads as 128 + its number
     bool signal(int signalNumber);                               // sends the signal to the program (kill(2))
     bool running();
+    pid_t pid() const { return pid_; }  // -1 before the start
 
     std::string standardOutput() const;
     std::string standardError() const;

@@ -1,7 +1,12 @@
+#include <stdlib.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/editor/TextEntry.h"
+#include "platform/Paths.h"
+#include "platform/UserFolders.h"
 #include "tests/editor/EditorFixture.h"
 
 class TextEntry : public EditorTest {
@@ -184,10 +189,17 @@ TEST_F(TextEntry, BothEntriesActiveTheSongNameTakesTheCharacters) {
 }
 
 TEST_F(TextEntry, SaveUsesTheNameTypedSoFar) {
+    std::string folder = (std::filesystem::temp_directory_path() / "vonq-entry-XXXXXX").native();
+    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    OverrideSongsFolder(DecodeFileName(folder));
     ClickSongName();
     Type(u"ab");
     PressAndUpdate(KeyCode::F(11));
     EXPECT_TRUE(editor().songNameEntry);
-    // A name was given, so the save asked for confirmation; the default dialogs answer it with a cancel.
-    EXPECT_EQ(transport().statusText, u"Save Failed...");
+    // No file has the name, so the save goes ahead unasked, under the name typed so far.
+    EXPECT_EQ(transport().statusText, u"File Saved...");
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(folder) / "ab"));
+    EXPECT_TRUE(dialogs.asked.empty());
+    OverrideSongsFolder(String());
+    std::filesystem::remove_all(folder);
 }

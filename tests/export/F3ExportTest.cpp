@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <set>
+#include <string>
 #include <thread>
 
 #include "app/export/WavExport.h"
@@ -18,6 +20,12 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+std::set<std::string> FilesIn(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
+}
 
 class F3Export : public AppTest {
 protected:
@@ -56,7 +64,21 @@ private:
     fs::path folder_;
 };
 
-TEST_F(F3Export, AsksNamingTheFileThenRendersBesideTheRunningTracker) {
+// With no file of its name the export starts at once, unasked, as if OK were pressed.
+TEST_F(F3Export, ANewFileIsWrittenWithoutAsking) {
+    RunCreate();
+    editor().songName = u"tune.dat";
+    Hit(KeyCode::F(3));
+    RunUpdate();
+    EXPECT_TRUE(dialogs.asked.empty());
+    EXPECT_EQ(Status(), kStatusRendering);
+    UpdateUntilDone();
+    EXPECT_EQ(Status(), kStatusWavSaved);
+    EXPECT_TRUE(fs::is_regular_file(songs() / "tune.wav"));
+}
+
+TEST_F(F3Export, AsksOverAnExistingFileThenRendersBesideTheRunningTracker) {
+    WriteBytes(songs() / "tune.wav", "an older export");
     RunCreate();
     editor().songName = u"tune.dat";
     factory.level = 0.25f;
@@ -80,7 +102,7 @@ TEST_F(F3Export, AsksNamingTheFileThenRendersBesideTheRunningTracker) {
     RunUpdate();
     RunUpdate();
     EXPECT_EQ(transport().mode, TransportMode::Playing);
-    EXPECT_FALSE(fs::exists(songs() / "tune.wav"));
+    EXPECT_EQ(ReadBytes(songs() / "tune.wav"), "an older export");
     factory.hold = false;
     // The outcome shows once playback stops.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -96,6 +118,7 @@ TEST_F(F3Export, AsksNamingTheFileThenRendersBesideTheRunningTracker) {
 }
 
 TEST_F(F3Export, CancelledOrRefusedOrWithoutAMixdownDeviceWritesNothing) {
+    WriteBytes(songs() / "untitled.wav", "an older export");
     RunCreate();
     // Cancelled: nothing rendered, the status stays.
     Hit(KeyCode::F(3));
@@ -117,7 +140,8 @@ TEST_F(F3Export, CancelledOrRefusedOrWithoutAMixdownDeviceWritesNothing) {
     RunUpdate();
     UpdateUntilDone();
     EXPECT_EQ(Status(), kStatusWavExportFailed);
-    EXPECT_TRUE(fs::is_empty(songs()));
+    EXPECT_EQ(FilesIn(songs()), std::set<std::string>{"untitled.wav"});
+    EXPECT_EQ(ReadBytes(songs() / "untitled.wav"), "an older export");
 }
 
 TEST_F(F3Export, WithoutAMixdownFactoryFailsCleanly) {

@@ -2,6 +2,8 @@
 // redirected through their temporary file, and survive the file-size limit; loads that refuse files no song
 // can be. Real files in a temporary folder.
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +18,7 @@
 #include "app/Tracker.h"
 #include "app/files/SongCommands.h"
 #include "app/files/SongFile.h"
+#include "platform/FileReplace.h"
 #include "platform/Runtime.h"
 #include "platform/TextFile.h"
 #include "tests/fakes/ScriptedDialogs.h"
@@ -238,6 +241,52 @@ TEST_P(SafeSave, PlantedLinksAtTemporaryNamesNeverRedirectTheSave) {
     std::set<std::string> expected = before;
     expected.insert("tune.dat");
     EXPECT_EQ(FilesIn(songs()), expected);
+}
+
+// While a replacement is written its file has no name, so a process killed meanwhile (even by SIGKILL) leaves
+// nothing in the folder; the complete file appears under the target's name at once, the old one until then.
+TEST_P(SafeSave, AFileBeingWrittenHasNoNameUntilItIsComplete) {
+    WriteBytes(songs() / "tune.dat", "VLX1 the previous song");
+    {
+        FileReplacement replacement;
+        ASSERT_TRUE(replacement.Begin(ProgramPath(songs() / "tune.dat")));
+        ASSERT_TRUE(replacement.Append("VLX1 half"));
+        EXPECT_EQ(FilesIn(songs()), std::set<std::string>{"tune.dat"}) << "no temporary name while writing";
+        EXPECT_EQ(ReadBytes(songs() / "tune.dat"), "VLX1 the previous song");
+        ASSERT_TRUE(replacement.Append(" and the rest"));
+        ASSERT_TRUE(replacement.Commit());
+    }
+    EXPECT_EQ(ReadBytes(songs() / "tune.dat"), "VLX1 half and the rest");
+    {
+        FileReplacement abandoned;
+        ASSERT_TRUE(abandoned.Begin(ProgramPath(songs() / "new.dat")));
+        ASSERT_TRUE(abandoned.Append("never finished"));
+    }
+    EXPECT_EQ(FilesIn(songs()), std::set<std::string>{"tune.dat"});
+}
+
+// Without /proc to link an unnamed file through, the replacement falls back to a file with a temporary
+// name, and lands the same way. Run in a child with /proc unmounted in a mount namespace of its own; skipped
+// where the child may not make one.
+TEST_P(SafeSave, WithoutProcTheReplacementUsesANamedTemporaryFile) {
+    constexpr int kNoNamespace = 90;
+    const ChildResult result = RunInChild([&] {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::umount2("/proc", MNT_DETACH) != 0) {
+            _exit(kNoNamespace);
+        }
+        FileReplacement replacement;
+        if (!replacement.Begin(ProgramPath(songs() / "tune.dat")) || !replacement.Append("VLX1 new")) _exit(1);
+        bool named = false;
+        for (const std::string& name : FilesIn(songs())) named = named || name.starts_with(".vonq-");
+        if (!named) _exit(2);
+        _exit(replacement.Commit() ? 0 : 3);
+    });
+    if (result.exited && result.exitStatus == kNoNamespace) GTEST_SKIP() << "no mount namespace for the child";
+    ASSERT_TRUE(result.exited) << "signal " << result.signal;
+    EXPECT_EQ(result.exitStatus, 0) << "1: no replacement, 2: no named temporary file, 3: no commit";
+    EXPECT_EQ(ReadBytes(songs() / "tune.dat"), "VLX1 new");
+    EXPECT_EQ(FilesIn(songs()), std::set<std::string>{"tune.dat"});
 }
 
 // The temporary name is short, so a name up to the file-name limit of 255 bytes saves.

@@ -64,6 +64,11 @@ TEST(ParseSettingsText, ReadsValidFilesAndRefusesDamagedOnesWhole) {
         {"= US\n", std::nullopt},
         {"[general]\nlayout = US\n", std::nullopt},
         {"\x89PNG\r\n\x1A\n", std::nullopt},
+        // A UTF-8 byte-order mark before the first line belongs to no setting.
+        {"\xEF\xBB\xBFlayout = US\nscale = 2\n", Settings{KeyboardLayout::Us, 2}},
+        {"\xEF\xBB\xBF# a comment\r\nscale = 3\r\n", Settings{KeyboardLayout::De, 3}},
+        {"\xEF\xBB\xBF", kDefaults},
+        {"\xEF\xBB\xBF= US\n", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(ParseSettingsText(c.text), c.settings) << c.text;
     EXPECT_EQ(ParseSettingsText(std::string("layout = US\n\0", 13)), std::nullopt) << "a NUL byte";

@@ -121,15 +121,44 @@ TEST_P(SongCommands, SaveWithoutANameAsksNothingAndWritesNothing) {
     EXPECT_TRUE(FilesIn(songs()).empty());
 }
 
-TEST_P(SongCommands, SaveAsksOnEveryCallAndCancelWritesNothing) {
-    dialogs_.okCancelAnswers = {false};
-    EXPECT_EQ(StatusTextOf(SaveSong(dialogs_, song(), u"tune.dat", editor().loadedFile)), u"Save Failed...");
-    ASSERT_EQ(dialogs_.asked.size(), 1u);
-    EXPECT_EQ(dialogs_.asked[0].kind, u"okcancel");
-    EXPECT_EQ(dialogs_.asked[0].title, u"File Operation");
-    EXPECT_EQ(dialogs_.asked[0].text, ConfirmTextFor(fs::canonical(songs()) / "tune.dat"));
-    EXPECT_FALSE(dialogs_.asked[0].flag);
-    EXPECT_TRUE(FilesIn(songs()).empty());
+// The OK/Cancel box is asked only when something has the name the save writes, and then Cancel writes
+// nothing; with nothing there the save goes ahead unasked, as if OK were pressed.
+TEST_P(SongCommands, SaveAsksOnlyOverSomethingThereAndCancelKeepsIt) {
+    struct Case {
+        const char* why;
+        std::function<void(const fs::path& file)> plant;
+        bool asked;
+    };
+    const Case cases[] = {
+        {"nothing there", [](const fs::path&) {}, false},
+        {"a song there", [](const fs::path& file) { WriteBytes(file, "VLX1 the previous song"); }, true},
+        {"an empty file there", [](const fs::path& file) { WriteBytes(file, ""); }, true},
+        {"a link to a missing file", [&](const fs::path& file) { fs::create_symlink(folder() / "gone", file); }, true},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(songs());
+        fs::create_directories(songs());
+        const fs::path file = songs() / "tune.dat";
+        c.plant(file);
+        const std::map<std::string, std::string> before = TreeOf(songs());
+        dialogs_ = ScriptedDialogs();
+        dialogs_.okCancelAnswers = {false};
+        const String status(StatusTextOf(SaveSong(dialogs_, song(), u"tune.dat", editor().loadedFile)));
+        if (c.asked) {
+            EXPECT_EQ(status, u"Save Failed...") << c.why;
+            ASSERT_EQ(dialogs_.asked.size(), 1u) << c.why;
+            EXPECT_EQ(dialogs_.asked[0].kind, u"okcancel");
+            EXPECT_EQ(dialogs_.asked[0].title, u"File Operation");
+            EXPECT_EQ(dialogs_.asked[0].text, ConfirmTextFor(fs::canonical(songs()) / "tune.dat"));
+            EXPECT_FALSE(dialogs_.asked[0].flag);
+            EXPECT_EQ(TreeOf(songs()), before) << c.why;
+        } else {
+            EXPECT_EQ(status, u"File Saved...") << c.why;
+            EXPECT_TRUE(dialogs_.asked.empty()) << c.why;
+            EXPECT_EQ(ReadBytes(file), NewSongBytes()) << c.why;
+        }
+    }
+    EXPECT_FALSE(fs::exists(folder() / "gone")) << "cancelled: nothing written where the link leads";
 }
 
 TEST_P(SongCommands, NewSongSavedAtOnceIsThe1024ByteFile) {
@@ -142,7 +171,7 @@ TEST_P(SongCommands, NewSongSavedAtOnceIsThe1024ByteFile) {
     std::string expected = NewSongBytes();
     expected[5] = '\x09';
     EXPECT_EQ(ReadBytes(songs() / "tune.dat"), expected);
-    EXPECT_EQ(dialogs_.asked.size(), 2u);
+    EXPECT_EQ(dialogs_.asked.size(), 1u) << "asked before the second save only, over the first one's file";
 }
 
 TEST_P(SongCommands, SaveIntoAnExistingSubfolder) {
@@ -397,7 +426,7 @@ TEST_P(SongCommands, SongLoadedFromAnotherFolderIsSavedBackToItsFile) {
 
     song().speed = 10;
     EXPECT_EQ(saveConfirmed(u"b.dat"), u"File Saved...");
-    EXPECT_EQ(dialogs_.asked.back().text, ConfirmTextFor(fs::canonical(songs()) / "b.dat"));
+    EXPECT_EQ(dialogs_.asked.size(), 2u) << "a new file is written unasked";
     EXPECT_EQ(ReadBytes(songs() / "b.dat")[5], '\x0a');
     EXPECT_EQ(ReadBytes(folder() / "elsewhere" / "a.dat"), expected);
     EXPECT_EQ(ReadBytes(songs() / "a.dat"), unrelated);
@@ -452,7 +481,8 @@ TEST(SongNameOfPath, KeepsThePathBelowTheLastSongsFolder) {
 
 // Names typed in the name box against a songs folder holding the subfolders "drafts" and "sub", a link "out"
 // to a folder outside it and a link "inner" to "drafts". A name is saved where it leads inside the songs
-// folder, or refused with "Saving Failed!" before any question, and nothing anywhere is written.
+// folder (a new file, so unasked), or refused with "Saving Failed!" before any question, and nothing anywhere
+// is written.
 TEST_P(SongCommands, NamesLeavingTheSongsFolderAreRefused) {
     const std::string longName = std::string(246, 'n') + ".dat";  // 250 bytes
     const String absolute = ProgramPath(folder() / "abs" / "x.dat");
@@ -488,13 +518,11 @@ TEST_P(SongCommands, NamesLeavingTheSongsFolderAreRefused) {
         String status;
         EXPECT_NO_THROW(status = saveConfirmed(c.name)) << name;
         auto expected = before;
+        EXPECT_TRUE(dialogs_.asked.empty()) << name;
         if (c.savedAt.empty()) {
             EXPECT_EQ(status, u"Saving Failed!") << name;
-            EXPECT_TRUE(dialogs_.asked.empty()) << name;
         } else {
             EXPECT_EQ(status, u"File Saved...") << name;
-            ASSERT_EQ(dialogs_.asked.size(), 1u) << name;
-            EXPECT_EQ(dialogs_.asked[0].text, ConfirmTextFor(fs::canonical(folder()) / c.savedAt)) << name;
             expected[c.savedAt] = NewSongBytes();
         }
         EXPECT_EQ(TreeOf(folder()), expected) << name;
@@ -554,8 +582,9 @@ INSTANTIATE_FILE_TEST(UserSongsFolder);
 TEST_P(UserSongsFolder, SaveWritesIntoTheUsersFolderMadeWhenMissing) {
     ASSERT_FALSE(fs::exists(folder() / "home" / "Music"));
     EXPECT_EQ(saveConfirmed(u"tune.dat"), u"File Saved...");
-    EXPECT_EQ(dialogs_.asked.at(0).text, ConfirmTextFor(fs::canonical(userSongs()) / "tune.dat"));
     EXPECT_EQ(ReadBytes(userSongs() / "tune.dat"), NewSongBytes());
+    EXPECT_EQ(saveConfirmed(u"tune.dat"), u"File Saved...");
+    EXPECT_EQ(dialogs_.asked.at(0).text, ConfirmTextFor(fs::canonical(userSongs()) / "tune.dat"));
     EXPECT_TRUE(FilesIn(songs()).empty()) << "nothing goes to the data folder";
 
     fs::create_directory(userSongs() / "drafts");
@@ -566,6 +595,20 @@ TEST_P(UserSongsFolder, SaveWritesIntoTheUsersFolderMadeWhenMissing) {
     EXPECT_EQ(saveConfirmed(u"out/b.dat"), u"Saving Failed!") << "a linked folder leading out is refused";
     EXPECT_FALSE(fs::exists(folder() / "home" / "Music" / "b.dat"));
     EXPECT_FALSE(fs::exists(folder() / "b.dat"));
+}
+
+// The music folder named in user-dirs.dirs may be several folders down a path that is not there yet (a
+// drive's folders not made yet): every missing folder is made and the save lands.
+TEST_P(UserSongsFolder, SaveMakesEveryMissingFolderAboveTheUsersFolder) {
+    const fs::path deep = folder() / "home" / "media" / "audio" / "Music" / "vonq-tracker";
+    OverrideSongsFolder(ProgramPath(deep));
+    EXPECT_EQ(saveConfirmed(u"tune.dat"), u"File Saved...");
+    EXPECT_EQ(ReadBytes(deep / "tune.dat"), NewSongBytes());
+    // A link to nowhere on the way is never made through: the save fails and nothing appears where it leads.
+    fs::create_symlink(folder() / "planted", folder() / "home" / "linked");
+    OverrideSongsFolder(ProgramPath(folder() / "home" / "linked" / "Music" / "vonq-tracker"));
+    EXPECT_EQ(saveConfirmed(u"tune.dat"), u"Saving Failed!");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(folder() / "planted")));
 }
 
 TEST_P(UserSongsFolder, TheRequesterOpensInTheUsersFolderUnderTheSameTitle) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 
 #include "platform/Runtime.h"
@@ -175,6 +177,40 @@ TEST(CrashHandlers, SignalMessages) {
     EXPECT_STREQ(SignalMessage(SIGILL), "Illegal instruction");
     EXPECT_STREQ(SignalMessage(SIGFPE), "Floating point exception");
     EXPECT_STREQ(SignalMessage(SIGBUS), "Unknown signal");
+}
+
+// Each ending signal is only noted, so the program can keep what must be kept; it then ends as the signal
+// ends a process without a handler. The first signal is the one the end reports.
+TEST(EndingSignals, AreNotedAndEndTheProcessAsTheSignalWould) {
+    for (const int signalNumber : {SIGTERM, SIGHUP, SIGINT, SIGUSR1, SIGUSR2, SIGALRM}) {
+        SCOPED_TRACE(signalNumber);
+        const ChildResult result = RunInChild([signalNumber] {
+            InstallEndingSignalHandlers();
+            if (EndSignalReceived() != 0) _exit(1);
+            std::raise(signalNumber);
+            std::raise(SIGTERM == signalNumber ? SIGINT : SIGTERM);
+            if (EndSignalReceived() != signalNumber) _exit(2);
+            EndBySignal(EndSignalReceived());
+            _exit(3);
+        });
+        ASSERT_FALSE(result.timedOut);
+        EXPECT_FALSE(result.exited) << "status " << result.exitStatus << " (1: noted early, 2: not noted, 3: went on)";
+        EXPECT_EQ(result.signal, signalNumber);
+    }
+}
+
+// A write to a pipe nobody reads fails with EPIPE instead of ending the program.
+TEST(EndingSignals, APipeWithoutAReaderFailsTheWrite) {
+    const ChildResult result = RunInChild([] {
+        InstallEndingSignalHandlers();
+        int ends[2];
+        if (::pipe(ends) != 0) _exit(1);
+        ::close(ends[0]);
+        const bool failed = ::write(ends[1], "x", 1) < 0 && errno == EPIPE;
+        _exit(failed && EndSignalReceived() == 0 ? 0 : 2);
+    });
+    ASSERT_TRUE(result.exited) << "ended by signal " << result.signal;
+    EXPECT_EQ(result.exitStatus, 0);
 }
 
 TEST(GlfwErrorLine, FormatsCodeAndDescription) {

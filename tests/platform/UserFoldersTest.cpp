@@ -146,37 +146,53 @@ INSTANTIATE_FILE_TEST(UserSongsFolderTest);
 
 class MakeFolderTest : public FileTest {};
 
-TEST_P(MakeFolderTest, MakesTheFolderAndItsParentButNothingFurtherUp) {
+// A music folder named in user-dirs.dirs may lie several missing folders down: every one of them is made.
+TEST_P(MakeFolderTest, MakesEveryMissingFolderOnThePath) {
+    const mode_t mask = ::umask(022);
     const fs::path home = folder() / "home";
     fs::create_directories(home);
-    ASSERT_TRUE(MakeFolderAndParent(ProgramPath(home / "Music" / "vonq-tracker"), 0755));
-    EXPECT_TRUE(fs::is_directory(home / "Music" / "vonq-tracker"));
-    struct stat status {};
-    ASSERT_EQ(::stat((home / "Music" / "vonq-tracker").c_str(), &status), 0);
-    EXPECT_EQ(status.st_mode & 0700, 0700u);
-    EXPECT_TRUE(MakeFolderAndParent(ProgramPath(home / "Music" / "vonq-tracker"), 0755)) << "already there";
-
-    // A music folder on a drive that is not mounted: its mount point is not made on the drive below.
-    EXPECT_FALSE(MakeFolderAndParent(ProgramPath(folder() / "media" / "drive" / "Music" / "vonq-tracker"), 0755));
-    EXPECT_FALSE(fs::exists(folder() / "media"));
-    EXPECT_FALSE(MakeFolderAndParent(u"relative/folder", 0755));
+    const fs::path songs = home / "media" / "audio" / "Music" / "vonq-tracker";
+    ASSERT_TRUE(MakeFolderWithParents(ProgramPath(songs), 0755));
+    for (const fs::path& level :
+         {home / "media", home / "media" / "audio", home / "media" / "audio" / "Music", songs}) {
+        struct stat status {};
+        ASSERT_EQ(::lstat(level.c_str(), &status), 0) << level;
+        EXPECT_TRUE(S_ISDIR(status.st_mode)) << level;
+        EXPECT_EQ(status.st_mode & 0777, 0755u) << level;
+    }
+    EXPECT_TRUE(MakeFolderWithParents(ProgramPath(songs), 0755)) << "already there";
+    EXPECT_TRUE(MakeFolderWithParents(ProgramPath(home / "a" / "." / "b//c/"), 0700));
+    EXPECT_TRUE(fs::is_directory(home / "a" / "b" / "c"));
+    EXPECT_FALSE(MakeFolderWithParents(u"relative/folder", 0755));
     EXPECT_FALSE(fs::exists("relative"));
+    ::umask(mask);
 }
 
-TEST_P(MakeFolderTest, ALinkInTheFoldersPlaceIsNeverMadeThrough) {
+// A link to a folder is the user's (the music folder moved to another drive): the songs go where it leads. A
+// link to nowhere, at the last level or any level above, stays a link and nothing is made where it leads; a
+// file on the path stays a file.
+TEST_P(MakeFolderTest, NothingIsEverMadeThroughALink) {
     const fs::path music = folder() / "Music";
     fs::create_directories(music);
     fs::create_directories(folder() / "elsewhere");
-    // A link to a folder is the user's: the songs go where it leads.
     fs::create_directory_symlink(folder() / "elsewhere", music / "linked");
-    EXPECT_TRUE(MakeFolderAndParent(ProgramPath(music / "linked"), 0755));
-    // A link to nowhere stays a link; the folder it names is not made.
+    EXPECT_TRUE(MakeFolderWithParents(ProgramPath(music / "linked"), 0755));
+    EXPECT_TRUE(MakeFolderWithParents(ProgramPath(music / "linked" / "new" / "vonq-tracker"), 0755));
+    EXPECT_TRUE(fs::is_directory(folder() / "elsewhere" / "new" / "vonq-tracker"));
+
     fs::create_symlink(folder() / "planted", music / "vonq-tracker");
-    EXPECT_FALSE(MakeFolderAndParent(ProgramPath(music / "vonq-tracker"), 0755));
-    EXPECT_FALSE(fs::exists(folder() / "planted"));
-    // A file in its place stays a file.
+    fs::create_symlink(folder() / "planted-above", music / "above");
     WriteBytes(music / "file", "x");
-    EXPECT_FALSE(MakeFolderAndParent(ProgramPath(music / "file"), 0755));
+    const fs::path refused[] = {music / "vonq-tracker", music / "above" / "vonq-tracker",
+                                music / "above" / "deeper" / "vonq-tracker", music / "file",
+                                music / "file" / "vonq-tracker"};
+    for (const fs::path& path : refused) {
+        EXPECT_FALSE(MakeFolderWithParents(ProgramPath(path), 0755)) << path;
+    }
+    EXPECT_FALSE(fs::exists(fs::symlink_status(folder() / "planted")));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(folder() / "planted-above")));
+    EXPECT_TRUE(fs::is_symlink(music / "vonq-tracker"));
+    EXPECT_TRUE(fs::is_symlink(music / "above"));
     EXPECT_EQ(ReadBytes(music / "file"), "x");
 }
 
