@@ -36,8 +36,9 @@ struct ReopeningOutput::Shared {
     Clock::time_point lastTry;
 
     Clock::time_point startedAt;  // when the current device was started
-    std::atomic<int64_t> lastBlock{
-        0};  // steady-clock ticks of the last block the current device asked for; 0: none yet
+    // Steady-clock ticks of the last block the current device asked for; 0: none yet.
+    std::atomic<int64_t> lastBlock{0};
+    std::atomic<int> blocks{0};  // blocks the current device asked for
     std::atomic<bool> lost{false};
     std::atomic<int> underruns{0};
 
@@ -56,6 +57,7 @@ struct ReopeningOutput::Shared {
                 return;
             }
             lastBlock.store(NowTicks());
+            blocks.fetch_add(1);
             render(frames, out);
         };
     }
@@ -65,8 +67,8 @@ struct ReopeningOutput::Shared {
     void TryToOpen();
 };
 
-// A device that says it is lost, or whose thread has not asked for a block within the stall limit (the first
-// one within the first block's), is dropped.
+// A device that says it is lost, or whose thread has not asked for a block within the stall limit (within the
+// start limit while it starts), is dropped.
 void ReopeningOutput::Shared::Look() {
     if (!device) {
         TryToOpen();
@@ -75,7 +77,8 @@ void ReopeningOutput::Shared::Look() {
     underruns.store(pastUnderruns + device->Underruns());
     const int64_t last = lastBlock.load();
     const auto quiet = Clock::now() - (last != 0 ? Clock::time_point(Clock::duration(last)) : startedAt);
-    if (device->Lost() || quiet > (last != 0 ? watch.stallLimit : watch.firstBlockLimit)) DropDevice();
+    const auto limit = blocks.load() >= watch.settledBlocks ? watch.stallLimit : watch.startLimit;
+    if (device->Lost() || quiet > limit) DropDevice();
 }
 
 // Closing may wait for a hanging device's thread until its server answers again; the owner does not wait for it.
@@ -102,6 +105,7 @@ void ReopeningOutput::Shared::TryToOpen() {
         if (closed) return;  // closed here, on the watcher, as it ends
         current = number;
         lastBlock.store(0);
+        blocks.store(0);
     }
     startedAt = Clock::now();
     opened->Start(GateFor(number));
@@ -127,6 +131,7 @@ void ReopeningOutput::Start(RenderFunction render) {
         shared.render = std::move(render);
         shared.current = shared.deviceNumber;
         shared.lastBlock.store(0);
+        shared.blocks.store(0);
     }
     shared.startedAt = Clock::now();
     shared.device->Start(shared.GateFor(shared.deviceNumber));

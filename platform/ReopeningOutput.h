@@ -20,9 +20,11 @@
 struct OutputWatch {
     // A device whose thread asked for no sound for this long is taken as lost (a block is about 20 ms).
     std::chrono::milliseconds stallLimit{600};
-    // The same for the first block after the device started: a sound server takes a while to start a stream
-    // (a quarter of a second is usual for PulseAudio, more on a busy machine).
-    std::chrono::milliseconds firstBlockLimit{3000};
+    // The same while a device starts, until it asked for `settledBlocks` blocks: a sound server takes a while
+    // to start a stream (PulseAudio asks for the second block up to two seconds after the first when its
+    // sink was idle).
+    std::chrono::milliseconds startLimit{3000};
+    int settledBlocks = 8;
     // While no device plays, one is tried this often.
     std::chrono::milliseconds reopenInterval{750};
     // How often the watcher looks.

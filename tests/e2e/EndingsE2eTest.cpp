@@ -143,6 +143,8 @@ TEST(TrackerEndings, AHungSoundServerIsNoticedAndTheProgramStillEnds) {
     ASSERT_TRUE(EditFirstNote(tracker));
     ASSERT_TRUE(tracker.key("F1"));
     ASSERT_TRUE(Shows(tracker, "Playing..."));
+    ASSERT_TRUE(WaitUntil([&] { return pulse.SoundPlaying(); }, 15, 0)) << "the song is not heard";
+    EXPECT_FALSE(screen_check::StatusShows(tracker.screenshot(), "Sound Lost!"));
 
     pulse.Freeze();
     EXPECT_TRUE(Shows(tracker, "Sound Lost!", kNoticedWithin));
@@ -182,14 +184,15 @@ TEST(TrackerSoundLoss, EditingGoesOnWhenTheSoundServerEnds) {
 }
 
 // After "Sound Lost!", a sound server that answers again (thawed, or a new one started in the old one's place)
-// is used again without a restart: "Sound Back!", a stream plays to it, and the song plays.
+// is used again without a restart: "Sound Back!", and the song is heard on it.
 TEST(TrackerSoundLoss, TheSoundComesBackWhenTheServerDoes) {
     for (const bool restarted : {false, true}) {
         SCOPED_TRACE(restarted ? "restarted" : "thawed");
         PrivatePulseServer pulse;
         if (!pulse.Ready()) GTEST_SKIP() << "no private PulseAudio server: " << pulse.Problem();
         TrackerProcess tracker;
-        tracker.start(PlayingThrough(pulse));
+        WriteLongSong(tracker);
+        tracker.start(PlayingThrough(pulse), {"data/songs/long.dat"});
         ASSERT_NE(tracker.waitForWindow(), 0u) << tracker.standardOutput();
         ASSERT_TRUE(WaitUntil([&] { return pulse.Streams() >= 1; }, 10, 0.1)) << "the program plays no stream";
 
@@ -208,9 +211,10 @@ TEST(TrackerSoundLoss, TheSoundComesBackWhenTheServerDoes) {
         }
         PrivatePulseServer& server = again ? *again : pulse;
         EXPECT_TRUE(Shows(tracker, "Sound Back!", kComesBackWithin));
-        EXPECT_TRUE(WaitUntil([&] { return server.Streams() >= 1; }, 10, 0.1)) << "no stream on the server";
+        EXPECT_FALSE(server.SoundPlaying()) << "sound before the song plays";
         ASSERT_TRUE(tracker.key("F1"));
         EXPECT_TRUE(Shows(tracker, "Playing..."));
+        EXPECT_TRUE(WaitUntil([&] { return server.SoundPlaying(); }, 15, 0)) << "the song is not heard";
         ASSERT_TRUE(tracker.key("F1"));
         tracker.requestClose();
         EXPECT_EQ(tracker.waitForExit(kEndsWithin), 0);

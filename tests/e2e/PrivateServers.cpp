@@ -152,6 +152,13 @@ int PrivatePulseServer::Streams() const {
     return lines;
 }
 
+bool PrivatePulseServer::SoundPlaying() const {
+    // Raw 8-bit unsigned samples: silence is 0x80, so any other byte is sound.
+    const std::string count =
+        Run("timeout 0.5 parec -d nullout.monitor --raw --format=u8 --channels=1 --rate=8000 | tr -d '\\200' | wc -c");
+    return std::atoi(count.c_str()) > 0;
+}
+
 void PrivatePulseServer::Freeze() {
     if (pid_ > 0) kill(pid_, SIGSTOP);
 }

@@ -59,6 +59,8 @@ public:
     std::string Run(const std::string& command) const;
     // The streams playing to the server now (pactl's sink inputs).
     int Streams() const;
+    // Whether anything but silence reaches the sink in the next half second (recorded from its monitor).
+    bool SoundPlaying() const;
     // The server stops answering, as a hung one (SIGSTOP), and answers again (SIGCONT).
     void Freeze();
     void Thaw();

@@ -283,8 +283,10 @@ TEST_F(LiveSoundTest, TheSoundComesBackWhenTheOutputPlaysAgain) {
 
     Hit(KeyCode::kSpace);  // Standby
     UntilNextUpdate(kBlock);
-    PressF1(kBlock);
+    RenderFor(4000, kBlock);  // the previewed note ends
+    const int64_t played = PressF1(kBlock);
     RenderFor(TickStartFrame(10 * kSpeed, kRate) + 100, kBlock);
+    EXPECT_EQ(Onsets(Left(played - base)).size(), 2u) << "rows 0 and 8 are not heard";
     RunUpdate();
     EXPECT_EQ(transport().statusText, u"Playing...");
     EXPECT_GE(transport().playRow, 9) << "the rows do not follow the sound";

@@ -19,7 +19,8 @@ constexpr int kBlock = 256;
 
 // Short times, so a test waits tenths of a second, not seconds.
 constexpr OutputWatch kQuickWatch{.stallLimit = std::chrono::milliseconds(150),
-                                  .firstBlockLimit = std::chrono::milliseconds(400),
+                                  .startLimit = std::chrono::milliseconds(400),
+                                  .settledBlocks = 3,
                                   .reopenInterval = std::chrono::milliseconds(50),
                                   .lookInterval = std::chrono::milliseconds(5)};
 
@@ -105,7 +106,7 @@ TEST(ReopeningOutput, ADeviceThatStopsAskingForSoundIsTakenAsLostAndNeverLetThro
     ReopeningOutput output(std::make_unique<FakeSoundOutput>(kRate, first), shop.Opener(), kQuickWatch);
     output.Start(renders.Function());
     const double hangAt = MonotonicSeconds();
-    ASSERT_TRUE(first->Pump(kBlock));
+    for (int block = 0; block < kQuickWatch.settledBlocks; ++block) ASSERT_TRUE(first->Pump(kBlock));
     first->closeHangs = true;
     ASSERT_TRUE(WaitUntil([&] { return output.Lost(); }, 5, 0.005));
     EXPECT_GE(MonotonicSeconds() - hangAt, 0.15) << "taken as lost before the stall limit";
@@ -130,22 +131,27 @@ TEST(ReopeningOutput, ADeviceThatStopsAskingForSoundIsTakenAsLostAndNeverLetThro
     EXPECT_EQ(shop.tries.load(), 1);
 }
 
-// A device's first block may come later than the stall limit (a sound server starting its stream), but
-// not later than the first block's limit.
-TEST(ReopeningOutput, TheFirstBlockMayComeLaterThanTheStallLimit) {
+// While a device starts, its blocks may come further apart than the stall limit (a sound server starting
+// its stream), but not further than the start limit; once it asked for a few blocks the stall limit holds.
+TEST(ReopeningOutput, AStartingDeviceMayPauseLongerThanTheStallLimit) {
     auto first = std::make_shared<FakeOutputDevice>();
     DeviceShop shop;
     Renders renders;
     ReopeningOutput output(std::make_unique<FakeSoundOutput>(kRate, first), shop.Opener(), kQuickWatch);
-    const double startAt = MonotonicSeconds();
     output.Start(renders.Function());
-    LetTimePass(0.25);  // past the stall limit, before the first block's
-    const bool lostEarly = output.Lost();
-    if (MonotonicSeconds() - startAt < 0.35) {  // a machine slower than that proves nothing here
-        EXPECT_FALSE(lostEarly);
+    for (int block = 0; block < 2; ++block) {
+        const double blockAt = MonotonicSeconds();
+        ASSERT_TRUE(first->Pump(kBlock));
+        LetTimePass(0.25);  // past the stall limit, before the start limit
+        const bool lost = output.Lost();
+        if (MonotonicSeconds() - blockAt < 0.35) {  // a machine slower than that proves nothing here
+            EXPECT_FALSE(lost) << "block " << block;
+        }
     }
+    ASSERT_TRUE(first->Pump(kBlock));  // the third block: settled
+    const double settledAt = MonotonicSeconds();
     ASSERT_TRUE(WaitUntil([&] { return output.Lost(); }, 5, 0.005));
-    EXPECT_GE(MonotonicSeconds() - startAt, 0.4);
+    EXPECT_LT(MonotonicSeconds() - settledAt, 0.4) << "the start limit still held";
 }
 
 // A device at another rate than the first would play at the wrong pitch: it is not taken.
