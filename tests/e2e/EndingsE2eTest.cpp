@@ -195,6 +195,9 @@ TEST(TrackerSoundLoss, TheSoundComesBackWhenTheServerDoes) {
         tracker.start(PlayingThrough(pulse), {"data/songs/long.dat"});
         ASSERT_NE(tracker.waitForWindow(), 0u) << tracker.standardOutput();
         ASSERT_TRUE(WaitUntil([&] { return pulse.Streams() >= 1; }, 10, 0.1)) << "the program plays no stream";
+        // The program opens its first output before its loop starts: the server is taken away only once the
+        // loop runs, with the output started.
+        ASSERT_TRUE(Shows(tracker, "File Loaded..."));
 
         std::unique_ptr<PrivatePulseServer> again;
         if (restarted) {
