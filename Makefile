@@ -18,10 +18,11 @@ SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:strict_i
                UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 # The tests that start threads, built with ThreadSanitizer: the sound outputs' and the live sound's threads
-# (SoundOutputs, LiveSound), the export's thread (ExportSound, F3Export), and the window's start, which loads
+# (SoundOutputs, LiveSound) and the watcher of a sound output that is opened again (ReopeningOutput), the
+# export's thread (ExportSound, F3Export), and the window's start, which loads
 # the GL driver on a thread of its own while the window maps (WindowSurface).
 THREADS_TARGETS = tracker_output_tests tracker_sound_tests tracker_export_tests tracker_gl_tests
-THREADS_TESTS = '^(SoundOutputs|LiveSound|ExportSound|F3Export|WindowSurface)'
+THREADS_TESTS = '^(SoundOutputs|LiveSound|ReopeningOutput|ExportSound|F3Export|WindowSurface)'
 # LP_NUM_THREADS=0 as the program sets it in StartGlfw (the window tests call glfwInit themselves): Mesa's
 # software driver then draws on the calling thread. Left to start its own workers, llvmpipe's threads were
 # reported racing on a mutex inside swrast_dri.so that they synchronise in uninstrumented code; the program

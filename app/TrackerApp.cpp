@@ -245,8 +245,8 @@ int TrackerApp::Update() {
     Tracker& t = *tracker_;
     InputState& input = devices_.input;
     if (input.CloseRequested() && QuitIfAllowed()) return 0;
-    DropLostSound();
-    if (devices_.sound) devices_.sound->Adopt(t.transport);
+    FollowSoundOutput();
+    if (LiveSound* sound = PlayingSound()) sound->Adopt(t.transport);
     PlayTick();
     for (;;) {
         HandleInputSlice(!input.SlicesWaiting());
@@ -254,7 +254,7 @@ int TrackerApp::Update() {
         if (input.CloseRequested() && QuitIfAllowed()) return 0;
     }
     KeepLayout(t.settings, t.editor.layout);
-    if (devices_.sound) devices_.sound->Publish(t.song, t.transport, t.player, t.waves);
+    if (LiveSound* sound = PlayingSound()) sound->Publish(t.song, t.transport, t.player, t.waves);
     NoteChanges(t.saved, t.song);
     RecoveryStep(t.recovery, t.song, t.editor.songName, t.editor.loadedFile, t.saved.unsaved);
     if (t.recovery.writeFailed) ShowRecoveryOff();
@@ -266,6 +266,7 @@ void TrackerApp::Ending() {
     Tracker& t = *tracker_;
     NoteChanges(t.saved, t.song);
     if (t.saved.unsaved) WriteRecoveryNow(t.recovery, t.song, t.editor.songName, t.editor.loadedFile);
+    wavExport_.reset();  // stops the render and joins its thread, which removes the temporary file
 }
 
 // The window's close button ends the program, after asking about unsaved changes.
@@ -331,7 +332,7 @@ void TrackerApp::PlayTick() {
     if (t.transport.mode == TransportMode::Playing) {
         t.transport.statusText = t.transport.loopPattern ? u"Looping..." : u"Playing...";
         // With a live sound the ticks run on the sound's clock; Adopt brought its position in.
-        if (!devices_.sound) PlayerTick(t.player, t.transport, t.song, t.waves, Audio());
+        if (!PlayingSound()) PlayerTick(t.player, t.transport, t.song, t.waves, Audio());
     }
 }
 
@@ -382,16 +383,33 @@ AudioDevice& TrackerApp::Audio() {
     return devices_.sound ? devices_.sound->Channels() : devices_.audio;
 }
 
-// Once: the tracker stops, says so, and from then on counts its ticks by Update without a sound.
-void TrackerApp::DropLostSound() {
-    if (!devices_.sound || !devices_.soundOutput || !devices_.soundOutput->Lost()) return;
+LiveSound* TrackerApp::PlayingSound() const { return soundLost_ ? nullptr : devices_.sound; }
+
+// A lost output stops playback only, as the transport's table says: Editing stays Editing, so typed notes go
+// on being written. The stop is handed to the live sound at once, so the next device starts from silence;
+// while the output is lost the tracker counts its ticks by Update without a sound and hands the live sound
+// nothing. When the output plays again, the live sound takes over from the transport as it is then (a
+// playback started meanwhile goes on from where it got to).
+void TrackerApp::FollowSoundOutput() {
+    if (!devices_.sound || !devices_.soundOutput) return;
+    const bool lost = devices_.soundOutput->Lost();
+    if (lost == soundLost_) return;
     Tracker& t = *tracker_;
-    devices_.sound = nullptr;
-    soundLost_ = true;
-    t.transport.mode = TransportMode::Standby;
-    t.transport.loopPattern = false;
-    t.transport.playRow = 0;
-    t.transport.statusText = kStatusSoundLost;
+    if (lost) {
+        const bool wasPlaying = t.transport.mode == TransportMode::Playing;
+        ApplyStep(t.transport, NextTransportStep(t.transport.mode, TransportCommand::SoundLost));
+        if (wasPlaying) {
+            t.transport.loopPattern = false;
+            t.transport.playRow = 0;
+        }
+        StopAllVoices(devices_.sound->Channels());
+        devices_.sound->Publish(t.song, t.transport, t.player, t.waves);
+        t.transport.statusText = kStatusSoundLost;
+    } else {
+        devices_.sound->Publish(t.song, t.transport, t.player, t.waves);
+        t.transport.statusText = kStatusSoundBack;
+    }
+    soundLost_ = lost;
 }
 
 ScreenView TrackerApp::View() const {

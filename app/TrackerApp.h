@@ -20,6 +20,7 @@
 #include "platform/SoundOutput.h"
 
 constexpr char16_t kStatusSoundLost[] = u"Sound Lost!";  // the sound output went away
+constexpr char16_t kStatusSoundBack[] = u"Sound Back!";  // an output plays again after it was lost
 
 // The devices a tracker works through. The caller owns them; they outlive the application.
 struct Devices {
@@ -32,7 +33,8 @@ struct Devices {
     // The sound on its own clock: when given, the tracker plays its channels through it and the song's ticks
     // run on the sound thread; `audio` is then unused. Without it every Update plays one tick on `audio`.
     LiveSound* sound = nullptr;
-    // The output `sound` plays through; when it is lost, playback stops and the tracker goes on silently.
+    // The output `sound` plays through; while it is lost, playback stops and the tracker goes on silently,
+    // and when it plays again (an output that opens another device) the tracker plays through `sound` again.
     const SoundOutput* soundOutput = nullptr;
 };
 
@@ -56,8 +58,9 @@ public:
     int Create() override;
     int Update() override;
     int Render() override;  // one frame: begins it, resets the drawing state, draws the screen, ends it
-    // Ended by a signal: an unsaved song is written to the recovery copy at once (the next start offers it),
-    // without waiting for the copy's interval.
+    // Ended by a signal or by the loss of the window system: an unsaved song is written to the recovery copy
+    // at once (the next start offers it), without waiting for the copy's interval, and a running WAV export
+    // is stopped, its temporary file removed. The process may end right after, without releasing anything.
     void Ending() override;
 
     // Draws the screen into the current frame, as Render does between its beginning and end. It only reads
@@ -82,11 +85,12 @@ private:
     void NewSong();          // Ctrl+N
     void ShowRecoveryOff();  // "Recovery Off!" once
     void LoadStartSong();
-    ScreenView View() const;  // what the screen shows of the tracker
-    AudioDevice& Audio();     // the channels the tracker plays
-    void DropLostSound();     // the output went away: stop playing, go on without sound
-    void StartWavExport();    // F3: asks, then renders the song on a thread of its own
-    void FinishWavExport();   // tells how a finished export went
+    ScreenView View() const;          // what the screen shows of the tracker
+    AudioDevice& Audio();             // the channels the tracker plays
+    LiveSound* PlayingSound() const;  // the live sound while its output plays, else none
+    void FollowSoundOutput();         // the output went away or came back
+    void StartWavExport();            // F3: asks, then renders the song on a thread of its own
+    void FinishWavExport();           // tells how a finished export went
 
     Devices devices_;
     Painter painter_;
@@ -95,6 +99,6 @@ private:
     std::unique_ptr<WavExportJob> wavExport_;  // the running or finished export; its end joins the thread
     bool recoveryWanted_ = false;              // a recovery folder was given, even an empty (unknown) one
     bool recoveryOffShown_ = false;
-    NullAudioDevice silence_;  // the channels after the sound output was lost
-    bool soundLost_ = false;
+    NullAudioDevice silence_;  // the channels while the sound output is lost
+    bool soundLost_ = false;   // as the output said at the start of the last Update
 };

@@ -33,7 +33,7 @@ target_link_libraries(tracker_devices PRIVATE glfw OpenGL::GL PkgConfig::OPENAL 
 # into it, hence built position-independent.
 set_target_properties(tracker_platform PROPERTIES POSITION_INDEPENDENT_CODE ON)
 add_library(vonq-tracker-dialogs MODULE devices/gtk/GtkDialogs.cpp)
-target_link_libraries(vonq-tracker-dialogs PRIVATE tracker_platform PkgConfig::GTK3)
+target_link_libraries(vonq-tracker-dialogs PRIVATE tracker_platform PkgConfig::GTK3 X11::X11)
 target_link_options(vonq-tracker-dialogs PRIVATE -Wl,--exclude-libs,ALL)  # exports its entry point only
 set_target_properties(vonq-tracker-dialogs PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY "${TRACKER_RUN_DIR}"
                       CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)

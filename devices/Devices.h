@@ -41,6 +41,9 @@ std::unique_ptr<AudioDevice> CreateAlAudio();
 // the sound with its wave writer) or SDL opens no device. None when neither opens; OpenAL's error line is
 // then printed.
 std::unique_ptr<SoundOutput> OpenSoundOutput();
+// The same choice again at `rate` (the rate the program mixes at), printing nothing: tried again and again
+// while the sound is lost. It may block while the sound server does not answer.
+std::unique_ptr<SoundOutput> OpenSoundOutputAt(int rate);
 
 // Modal GTK dialogs. Their module (vonq-tracker-dialogs.so, see DialogsModuleCandidates) is loaded and GTK started
 // at the first request; after each dialog `restoreFocus` hands the keyboard focus back to the program's window.

@@ -2,6 +2,7 @@
 // tracker to the real devices (GLFW window, OpenGL, OpenAL, GTK) and runs the loop.
 #include <unistd.h>
 
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include "main/CommandLine.h"
 #include "main/RenderCommand.h"
 #include "platform/Paths.h"
+#include "platform/ReopeningOutput.h"
 #include "platform/Runtime.h"
 #include "platform/UserFolders.h"
 
@@ -26,7 +28,21 @@ static_assert(std::string_view(kWindowTitle) == kProgramTitle, "--version prints
 
 namespace {
 
-void RunTracker(const CommandOptions& options) {
+// The sound device is given this long to close at the end; one that hangs (a sound server that stopped
+// answering) is left behind, so the program still ends within two seconds of being told to.
+constexpr std::chrono::milliseconds kSoundCloseDeadline{1000};
+
+// The live sound's output, watched: a lost device is dropped and others are tried until one plays again.
+std::unique_ptr<ReopeningOutput> OpenWatchedOutput() {
+    std::unique_ptr<SoundOutput> first = OpenSoundOutput();
+    if (!first) return nullptr;
+    return std::make_unique<ReopeningOutput>(std::move(first), [](int rate) { return OpenSoundOutputAt(rate); });
+}
+
+// Runs the window until the tracker quits or the program is told to end. False when the sound device did not
+// close in time and was left behind: the process must then end at once, without the libraries' own
+// clean-up, which would wait for it.
+bool RunTracker(const CommandOptions& options) {
     GlfwHost host;
     auto dialogs = CreateGtkDialogs([&host] { host.FocusWindow(); });
     InstallCrashHandlers();
@@ -46,7 +62,7 @@ void RunTracker(const CommandOptions& options) {
     auto graphics = CreateWindowGraphics(host);
     // The sound runs on its output's clock, mixed by a loopback mixer at the output's rate. Without an output
     // the tracker plays on silently; without the mixer it plays straight to OpenAL's device, tick by Update.
-    std::unique_ptr<SoundOutput> output = OpenSoundOutput();
+    std::unique_ptr<ReopeningOutput> output = OpenWatchedOutput();
     std::unique_ptr<MixdownDevice> mixer = output ? OpenLiveMixer(output->SampleRate()) : nullptr;
     std::unique_ptr<LiveSound> sound = mixer ? std::make_unique<LiveSound>(*mixer) : nullptr;
     std::unique_ptr<AudioDevice> audio;
@@ -64,10 +80,12 @@ void RunTracker(const CommandOptions& options) {
     app.StartWithSettings(settingsFile, settings);
     if (!options.songPath.empty()) app.LoadOnStart(DecodeFileName(AbsolutePath(options.songPath)));
     if (sound) output->Start([&sound](int frames, float* out) { sound->Render(frames, out); });
-    // Returns once the tracker quits (the close button) or an ending signal came. Everything made here is then
-    // released in order: the tracker stops and joins a running WAV export (its temporary file goes with it).
+    // Returns once the tracker quits (the close button) or an ending signal came, after the tracker kept the
+    // unsaved song. Everything made here is then released in order: the sound stops first, so nothing
+    // renders from the tracker's waves any more, then the tracker stops and joins a running WAV export (its
+    // temporary file goes with it).
     host.RunMainLoop(app);
-    output.reset();  // the sound thread ends before the tracker's waves are released
+    return output ? output->Stop(kSoundCloseDeadline) : true;
 }
 
 // Standard output may be a full device or a closed pipe: the text reaching it is the command's success.
@@ -131,7 +149,13 @@ int main(int argc, char** argv) {
         return kExitFailure;
     }
     StartGlfw();
-    RunTracker(options);
+    const bool soundClosed = RunTracker(options);
+    if (!soundClosed) {
+        // A thread still waits in the sound library: exit's clean-up of the libraries could wait for it too.
+        EndBySignal(EndSignalReceived());
+        std::fflush(nullptr);
+        _exit(kExitSuccess);
+    }
     StopGlfw();
     EndBySignal(EndSignalReceived());
     return 0;

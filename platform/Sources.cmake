@@ -17,6 +17,7 @@ tracker_layer(NAME tracker_platform
     platform/PixelPainter.cpp
     platform/Paths.cpp
     platform/RegularFile.cpp
+    platform/ReopeningOutput.cpp
     platform/Runtime.cpp
     platform/SoundFileReader.cpp
     platform/StbVorbis.c

@@ -9,9 +9,10 @@ run_pkgs=(libopenal1)
 # The packaging tools (dpkg-dev for dpkg-shlibdeps and dpkg-buildflags, file for CPack) and the validators the
 # install tests run: desktop-file-validate, appstreamcli, groff, update-mime-database, gio, lintian.
 package_pkgs=(dpkg-dev file binutils gzip)
+# pulseaudio and pulseaudio-utils (pactl): a private sound server the sound-loss tests freeze and take away.
 test_pkgs=(libgtest-dev libbenchmark-dev xvfb xauth xfonts-base xdotool x11-utils x11-apps imagemagick
            clang clang-format-14 "${package_pkgs[@]}" desktop-file-utils appstream groff-base
-           shared-mime-info libglib2.0-bin lintian)
+           shared-mime-info libglib2.0-bin lintian pulseaudio pulseaudio-utils)
 format_pkgs=(clang-format-14)
 
 case "${1:-run}" in

@@ -13,6 +13,9 @@ TransportStep NextTransportStep(TransportMode mode, TransportCommand command) {
         case TransportCommand::PlayOrStop:
             if (mode == TransportMode::Playing) return {TransportMode::Standby, kStandby};
             return {TransportMode::Playing, std::nullopt};
+        case TransportCommand::SoundLost:
+            if (mode == TransportMode::Playing) return {TransportMode::Standby, std::nullopt};
+            return {mode, std::nullopt};
     }
     return {mode, std::nullopt};
 }

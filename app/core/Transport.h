@@ -22,6 +22,7 @@ struct Transport {
 enum class TransportCommand {
     EditOrStop,  // Space or the edit button
     PlayOrStop,  // F1, F2 or the play button
+    SoundLost,   // the sound output went away: only playback stops
 };
 
 // The mode a command leads to, and the status text it shows at once (none: the text stays).
@@ -30,11 +31,12 @@ struct TransportStep {
     std::optional<std::u16string_view> status;
 };
 
-//   mode      EditOrStop              PlayOrStop
-//   Standby   Editing, "Editing..."   Playing
-//   Editing   Standby, "Standby..."   Playing
-//   Playing   Standby, "Standby..."   Standby, "Standby..."
-// Entering Playing leaves the status alone: "Playing..." appears with the first Update that plays.
+//   mode      EditOrStop              PlayOrStop               SoundLost
+//   Standby   Editing, "Editing..."   Playing                  Standby
+//   Editing   Standby, "Standby..."   Playing                  Editing
+//   Playing   Standby, "Standby..."   Standby, "Standby..."    Standby
+// Entering Playing leaves the status alone: "Playing..." appears with the first Update that plays. A lost
+// sound's status is the application's to say ("Sound Lost!").
 TransportStep NextTransportStep(TransportMode mode, TransportCommand command);
 
 // The song position played after `position`: the next one, wrapping to 0 at the song length and after the

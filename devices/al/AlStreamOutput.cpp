@@ -47,7 +47,10 @@ bool DeviceConnected(ALCdevice* device) {
 
 }  // namespace
 
-AlStreamOutput::AlStreamOutput() {
+AlStreamOutput::AlStreamOutput(int rate, bool quiet) {
+    const auto PrintLine = [quiet](std::string_view line) {
+        if (!quiet) ::PrintLine(line);
+    };
     const PFNALCSETTHREADCONTEXTPROC setThreadContext = ThreadContextFunction();
     device_ = alcOpenDevice(nullptr);
     if (!device_) device_ = alcOpenDevice("Generic Hardware");
@@ -83,10 +86,11 @@ AlStreamOutput::AlStreamOutput() {
         device_ = nullptr;
         return;
     }
-    ALCint rate = 0;
+    ALCint deviceRate = 0;
     ALCint refresh = 0;
-    alcGetIntegerv(device_, ALC_FREQUENCY, 1, &rate);
+    alcGetIntegerv(device_, ALC_FREQUENCY, 1, &deviceRate);
     alcGetIntegerv(device_, ALC_REFRESH, 1, &refresh);
+    if (deviceRate > 0) rate_ = deviceRate;
     if (rate > 0) rate_ = rate;
     // The device mixes a period at a time; a mixing thread kept waiting by a busy machine catches up with
     // all its periods at once (three by default), so the queue holds four periods and a block.

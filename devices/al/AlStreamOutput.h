@@ -20,8 +20,10 @@
 class AlStreamOutput : public SoundOutput {
 public:
     // Opens the default OpenAL output (then "Generic Hardware", then "Generic Software") with a context of
-    // its own. Prints the OpenAL error line and stays closed when that fails.
-    AlStreamOutput();
+    // its own. Prints the OpenAL error line and stays closed when that fails; `quiet` prints nothing (the
+    // tries while the sound is lost). The blocks are played at `rate` when one is given (OpenAL converts to
+    // the device's), else at the device's own rate.
+    explicit AlStreamOutput(int rate = 0, bool quiet = false);
     ~AlStreamOutput() override;
     AlStreamOutput(const AlStreamOutput&) = delete;
     AlStreamOutput& operator=(const AlStreamOutput&) = delete;

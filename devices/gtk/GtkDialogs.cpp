@@ -61,10 +61,20 @@ private:
 
 // GTK starts once per process, at the first request, so a run that never asks anything never opens its
 // display connection. When it cannot start, every request answers "cancelled".
+// GDK sets Xlib's handler of a broken X connection, one for the whole process, to its own, which ends the
+// process at once; the program's handler (EndWhenDisplayLost) keeps the unsaved song first, so it is put back.
 bool GtkDialogs::ready() {
     static const bool started = [] {
+#ifdef GDK_WINDOWING_X11
+        const XIOErrorHandler programs = XSetIOErrorHandler(nullptr);
+        XSetIOErrorHandler(programs);
+#endif
         gtk_disable_setlocale();  // the program has set the locale it wants
-        return gtk_init_check(nullptr, nullptr) != FALSE;
+        const bool up = gtk_init_check(nullptr, nullptr) != FALSE;
+#ifdef GDK_WINDOWING_X11
+        XSetIOErrorHandler(programs);
+#endif
+        return up;
     }();
     return started;
 }

@@ -14,8 +14,9 @@
 class SdlOutput : public SoundOutput {
 public:
     // Opens the default output of SDL's audio (its driver may be chosen with SDL_AUDIODRIVER); stays closed,
-    // silently, when none opens.
-    SdlOutput();
+    // silently, when none opens. At its own rate near 48000 Hz, or exactly at `rate` when one is given (SDL
+    // converts to the device's).
+    explicit SdlOutput(int rate = 0);
     ~SdlOutput() override;
     SdlOutput(const SdlOutput&) = delete;
     SdlOutput& operator=(const SdlOutput&) = delete;

@@ -72,6 +72,9 @@ constexpr TransportStepCase kTransportStepCases[] = {
     {TransportMode::Standby, TransportCommand::PlayOrStop, TransportMode::Playing, std::nullopt},
     {TransportMode::Editing, TransportCommand::PlayOrStop, TransportMode::Playing, std::nullopt},
     {TransportMode::Playing, TransportCommand::PlayOrStop, TransportMode::Standby, u"Standby..."},
+    {TransportMode::Standby, TransportCommand::SoundLost, TransportMode::Standby, std::nullopt},
+    {TransportMode::Editing, TransportCommand::SoundLost, TransportMode::Editing, std::nullopt},
+    {TransportMode::Playing, TransportCommand::SoundLost, TransportMode::Standby, std::nullopt},
 };
 
 TEST(NextTransportStep, EveryModeAndCommandLeadsWhereTheTableSays) {

@@ -3,6 +3,7 @@ find_package(X11 REQUIRED)
 add_executable(tracker_e2e_tests
   tests/e2e/BlockEditingE2eTest.cpp
   tests/e2e/EditorE2eTest.cpp
+  tests/e2e/EndingsE2eTest.cpp
   tests/e2e/FrameCheckE2eTest.cpp
   tests/e2e/ExportE2eTest.cpp
   tests/e2e/HostileFilesE2eTest.cpp

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/core/Timing.h"
+#include "tests/e2e/LongSong.h"
 #include "tests/e2e/ScreenCheck.h"
 #include "tests/e2e/SoundAnalysis.h"
 #include "tests/e2e/TrackerProcess.h"
@@ -341,25 +342,6 @@ TEST(ExportEndToEnd, F3WritesTheSongBesideItWhileTheWindowRunsOn) {
     EXPECT_TRUE(tracker.running());
     tracker.requestClose();
     EXPECT_EQ(tracker.waitForExit(), 0);
-}
-
-// The longest song there is: 99 positions of speed 16, one note at the top of its one pattern: about 16
-// minutes of sound, so F3's write lasts long enough to be interrupted.
-std::string LongestSongText() {
-    std::string text = "VLX1";
-    text += static_cast<char>(99);
-    text += static_cast<char>(16);
-    text += static_cast<char>(1);
-    for (int column = 0; column < 16; ++column) {
-        std::string cells(32, column < 4 ? '.' : '0');
-        if (column % 4 == 0) cells[0] = "y812"[column / 4];
-        text += cells;
-    }
-    text += std::string(256, '\0');
-    std::string instruments(249, '\0');
-    instruments[8] = 4;  // instrument 1: triangle, ENV 8
-    instruments[12] = 8;
-    return text + instruments;
 }
 
 // The render streams its WAV to the file: the longest song twice through (33 minutes, a 350 MB WAV) renders

@@ -9,6 +9,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "tests/e2e/Waits.h"
 
@@ -80,4 +82,102 @@ void PrivateXServer::Stop() {
     kill(pid_, SIGTERM);
     waitpid(pid_, nullptr, 0);
     pid_ = -1;
+}
+
+PrivatePulseServer::PrivatePulseServer(const std::string& folder) : folder_(folder) {
+    if (folder_.empty()) {
+        char pattern[] = "/tmp/vonq-pulse-XXXXXX";
+        if (!mkdtemp(pattern)) {
+            problem_ = "no temporary folder";
+            return;
+        }
+        folder_ = pattern;
+        ownsFolder_ = true;
+    }
+    // The program must never start a server of its own when this one is gone.
+    std::ofstream(folder_ + "/client.conf") << "autospawn = no\n";
+    const std::string socket = folder_ + "/native";
+    std::filesystem::remove(socket);
+    pid_ = fork();
+    if (pid_ == 0) {
+        // The server's own files (and, run as root, its state) live in the folder.
+        setenv("HOME", folder_.c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", folder_.c_str(), 1);
+        setenv("PULSE_RUNTIME_PATH", folder_.c_str(), 1);
+        const int quiet = open("/dev/null", O_WRONLY);
+        dup2(quiet, STDOUT_FILENO);
+        dup2(quiet, STDERR_FILENO);
+        const std::string protocol = "module-native-protocol-unix auth-anonymous=1 socket=" + socket;
+        execlp("pulseaudio", "pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit",
+               "--use-pid-file=no", "-L", "module-null-sink sink_name=nullout rate=48000", "-L", protocol.c_str(),
+               nullptr);
+        _exit(127);
+    }
+    if (pid_ < 0) {
+        problem_ = "fork failed";
+        return;
+    }
+    if (!WaitUntil([&] { return Run("pactl info").find("Server String") != std::string::npos; }, 10, 0.05)) {
+        const std::optional<int> ended = WaitForChildExit(pid_, 0);
+        problem_ = ended == 127 ? "pulseaudio is not installed" : "pulseaudio did not answer";
+        if (ended) pid_ = -1;
+        Stop();
+        return;
+    }
+    Run("pactl set-default-sink nullout");
+}
+
+std::map<std::string, std::string> PrivatePulseServer::Environment() const {
+    return {{"PULSE_SERVER", "unix:" + folder_ + "/native"},
+            {"PULSE_CLIENTCONFIG", folder_ + "/client.conf"},
+            {"SDL_AUDIODRIVER", "pulse"}};
+}
+
+std::string PrivatePulseServer::Run(const std::string& command) const {
+    std::string output;
+    const std::string line = "PULSE_SERVER=unix:" + folder_ + "/native PULSE_CLIENTCONFIG=" + folder_ +
+                             "/client.conf timeout 10 " + command + " 2>/dev/null";
+    FILE* pipe = popen(line.c_str(), "r");
+    if (!pipe) return output;
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, pipe)) output += buffer;
+    pclose(pipe);
+    return output;
+}
+
+int PrivatePulseServer::Streams() const {
+    const std::string list = Run("pactl list short sink-inputs");
+    int lines = 0;
+    for (char c : list) lines += c == '\n' ? 1 : 0;
+    return lines;
+}
+
+bool PrivatePulseServer::SoundPlaying() const {
+    // Raw 8-bit unsigned samples: silence is 0x80, so any other byte is sound.
+    const std::string count =
+        Run("timeout 0.5 parec -d nullout.monitor --raw --format=u8 --channels=1 --rate=8000 | tr -d '\\200' | wc -c");
+    return std::atoi(count.c_str()) > 0;
+}
+
+void PrivatePulseServer::Freeze() {
+    if (pid_ > 0) kill(pid_, SIGSTOP);
+}
+
+void PrivatePulseServer::Thaw() {
+    if (pid_ > 0) kill(pid_, SIGCONT);
+}
+
+void PrivatePulseServer::Stop() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGCONT);  // a frozen server ends as well
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+}
+
+PrivatePulseServer::~PrivatePulseServer() {
+    Stop();
+    if (!ownsFolder_) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
 }

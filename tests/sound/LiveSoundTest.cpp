@@ -13,6 +13,7 @@
 #include "devices/al/AlLoopback.h"
 #include "platform/Paths.h"
 #include "tests/fakes/AppFixture.h"
+#include "tests/fakes/FakeSoundOutput.h"
 
 namespace {
 
@@ -35,16 +36,6 @@ std::vector<int64_t> Onsets(const std::vector<float>& left, int64_t gap = 2000) 
 }
 
 }  // namespace
-
-// An output the test can take away, as when a USB device is pulled out.
-class FakeOutput : public SoundOutput {
-public:
-    int SampleRate() const override { return kRate; }
-    void Start(RenderFunction) override {}
-    bool Lost() const override { return lost; }
-    int Underruns() const override { return 0; }
-    bool lost = false;
-};
 
 class LiveSoundTest : public AppTest {
 protected:
@@ -122,7 +113,7 @@ protected:
         return left;
     }
 
-    FakeOutput output_;
+    FakeSoundOutput output_{kRate};  // taken away and given back as when a USB device is pulled out
     AlMixdownFactory factory_;
     std::unique_ptr<MixdownDevice> mixer_;
     std::unique_ptr<LiveSound> sound_;
@@ -229,7 +220,7 @@ TEST_F(LiveSoundTest, ALostOutputStopsPlaybackAndTheTrackerGoesOnSilently) {
     ASSERT_NO_FATAL_FAILURE(Open({0, 8}));
     PressF1(kBlock);
     RenderFor(20000, kBlock);
-    output_.lost = true;
+    output_.Device().lost = true;
     RunUpdate();
     EXPECT_EQ(transport().mode, TransportMode::Standby);
     EXPECT_EQ(transport().statusText, kStatusSoundLost);
@@ -239,4 +230,65 @@ TEST_F(LiveSoundTest, ALostOutputStopsPlaybackAndTheTrackerGoesOnSilently) {
     for (int u = 0; u < 3 * kSpeed; ++u) RunUpdate();
     EXPECT_EQ(transport().mode, TransportMode::Playing);
     EXPECT_GE(transport().playRow, 2);  // the rows go on by Update
+}
+
+// Losing the sound stops nothing but playback: in Editing the tracker stays in Editing, says "Sound Lost!",
+// and a typed note is written to the song as before.
+TEST_F(LiveSoundTest, ALostOutputKeepsEditingAndTypedNotesAreWritten) {
+    constexpr int kBlock = 256;
+    ASSERT_NO_FATAL_FAILURE(Open({}));
+    Hit(KeyCode::kSpace);
+    UntilNextUpdate(kBlock);
+    ASSERT_EQ(transport().mode, TransportMode::Editing);
+    output_.Device().lost = true;
+    RunUpdate();
+    EXPECT_EQ(transport().mode, TransportMode::Editing);
+    EXPECT_EQ(transport().statusText, kStatusSoundLost);
+    input.TypedChar(u'y');
+    RunUpdate();
+    EXPECT_EQ(Column(song(), ColumnKind::Note, 1)[0], u'y');
+    EXPECT_EQ(editor().cursorLine, 2);
+    EXPECT_EQ(transport().mode, TransportMode::Editing);
+}
+
+// When the output plays again, the status says "Sound Back!" and the tracker plays through the live sound
+// once more: a previewed note and the song are heard, and the grid follows the sound's position again.
+TEST_F(LiveSoundTest, TheSoundComesBackWhenTheOutputPlaysAgain) {
+    constexpr int kBlock = 512;
+    ASSERT_NO_FATAL_FAILURE(Open({0, 8}));
+    PressF1(kBlock);
+    RenderFor(5000, kBlock);
+    output_.Device().lost = true;
+    RunUpdate();
+    ASSERT_EQ(transport().statusText, kStatusSoundLost);
+    for (int u = 0; u < 10; ++u) RunUpdate();  // a while without sound, in Standby
+
+    output_.Device().lost = false;
+    frames_.clear();
+    const int64_t base = framesRendered_;  // the frame Left() starts at
+    RenderFor(4000, kBlock);
+    EXPECT_EQ(transport().statusText, kStatusSoundBack);
+    EXPECT_EQ(transport().mode, TransportMode::Standby);
+    EXPECT_TRUE(Onsets(Left()).empty()) << "the playback before the loss went on";
+
+    Hit(KeyCode::kSpace);  // Editing: a typed note is previewed
+    UntilNextUpdate(kBlock);
+    input.TypedChar(u'y');
+    const int64_t keyBlock = UntilNextUpdate(kBlock);
+    RenderFor(2000, kBlock);
+    const std::vector<int64_t> onsets = Onsets(Left());
+    ASSERT_EQ(onsets.size(), 1u);
+    EXPECT_GE(base + onsets[0], keyBlock);
+    EXPECT_LE(base + onsets[0], keyBlock + 1);
+
+    Hit(KeyCode::kSpace);  // Standby
+    UntilNextUpdate(kBlock);
+    RenderFor(4000, kBlock);  // the previewed note ends
+    const int64_t played = PressF1(kBlock);
+    RenderFor(TickStartFrame(10 * kSpeed, kRate) + 100, kBlock);
+    EXPECT_EQ(Onsets(Left(played - base)).size(), 2u) << "rows 0 and 8 are not heard";
+    RunUpdate();
+    EXPECT_EQ(transport().statusText, u"Playing...");
+    EXPECT_GE(transport().playRow, 9) << "the rows do not follow the sound";
+    EXPECT_LE(transport().playRow, 10);
 }

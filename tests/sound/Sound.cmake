@@ -4,7 +4,9 @@ add_executable(tracker_sound_tests
   tests/sound/DemoSongSoundTest.cpp
   tests/sound/EngineSoundTest.cpp
   tests/sound/LiveSoundTest.cpp
+  tests/sound/ReopeningOutputTest.cpp
   tests/export/ExportSoundTest.cpp
+  tests/e2e/Waits.cpp
   tools/songs/DemoSong.cpp
 )
 target_include_directories(tracker_sound_tests PRIVATE ${CMAKE_SOURCE_DIR})
