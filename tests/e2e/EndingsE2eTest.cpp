@@ -75,15 +75,20 @@ std::map<std::string, std::string> PlayingThrough(const PrivatePulseServer& puls
 TEST(TrackerEndings, LosingTheXServerAfterARequesterKeepsTheSongAndLeavesNoTemporaryFile) {
     struct Case {
         const char* name;
-        const char* key;     // opens the "File Operation" requester
-        const char* answer;  // Escape cancels the save; Return starts the export
+        const char* key;              // opens the "File Operation" requester, asked since the file is there
+        const char* answer;           // Escape cancels the save; Return starts the export over the older WAV
+        std::set<std::string> files;  // the songs folder's files before and after
     };
-    for (const Case& c : {Case{"F11 cancelled", "F11", "Escape"}, Case{"F3 exporting", "F3", "Return"}}) {
+    const Case cases[] = {{"F11 cancelled", "F11", "Escape", {"long.dat"}},
+                          {"F3 exporting", "F3", "Return", {"long.dat", "long.wav"}}};
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PrivateXServer server(24);
         ASSERT_TRUE(server.Ready());
         TrackerProcess tracker;
         WriteLongSong(tracker);
+        const std::string olderWav = tracker.songsFolder() + "/long.wav";
+        if (c.files.contains("long.wav")) std::ofstream(olderWav, std::ios::binary) << "an older export";
         tracker.start({{"DISPLAY", server.Name()}, {"ALSOFT_DRIVERS", "null"}}, {"data/songs/long.dat"});
         const std::string window = server.WaitForWindow();
         ASSERT_NE(window, "");
@@ -105,15 +110,9 @@ TEST(TrackerEndings, LosingTheXServerAfterARequesterKeepsTheSongAndLeavesNoTempo
         ASSERT_TRUE(WaitUntil(
             [&] { return server.Run("xdotool search --onlyvisible --name '^File Operation$'").empty(); }, 10, 0.1));
         if (c.key == std::string("F3")) {
-            ASSERT_TRUE(WaitUntil(
-                [&] {
-                    for (const std::string& name : FilesIn(tracker.songsFolder())) {
-                        if (name.starts_with(".vonq-")) return true;
-                    }
-                    return false;
-                },
-                30))
-                << "the export never started writing";
+            // The WAV being written has no name until it is complete: the status says the export runs.
+            ASSERT_TRUE(shows([](const Screenshot& shot) { return screen_check::StatusShows(shot, "Rendering..."); }))
+                << "the export never started";
         }
         server.Run("xdotool windowfocus --sync " + window + " key space");
         ASSERT_TRUE(shows([](const Screenshot& shot) { return screen_check::StatusShows(shot, "Editing..."); }));
@@ -126,7 +125,11 @@ TEST(TrackerEndings, LosingTheXServerAfterARequesterKeepsTheSongAndLeavesNoTempo
         ASSERT_GT(copy.size(), 7u + 32u) << "no recovery copy";
         EXPECT_EQ(copy.substr(0, 4), "VLX1");
         EXPECT_EQ(copy[7], 'q') << "the edit is not in the copy";
-        EXPECT_EQ(FilesIn(tracker.songsFolder()), (std::set<std::string>{"long.dat"}));
+        EXPECT_EQ(FilesIn(tracker.songsFolder()), c.files);
+        if (c.files.contains("long.wav")) {
+            std::ifstream older(olderWav, std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(older), {}), "an older export");
+        }
     }
 }
 
