@@ -6,14 +6,9 @@
 #include <vector>
 
 #include "tests/editor/EditorFixture.h"
+#include "tests/fakes/ScriptedInput.h"
 
 namespace {
-
-enum class Ev { Press, Release, Char, Click };
-struct Event {
-    Ev kind;
-    int value;
-};
 
 // A key as the host delivers it: its hit, the character it types (if any), its release.
 std::vector<Event> Key(int code, int typed = 0) {
@@ -37,26 +32,6 @@ std::vector<Event> operator+(std::vector<Event> a, const std::vector<Event>& b) 
 
 class InputBursts : public EditorTest {
 protected:
-    void Deliver(const std::vector<Event>& events) {
-        for (const Event& e : events) {
-            switch (e.kind) {
-                case Ev::Press:
-                    input.KeyPress(e.value);
-                    break;
-                case Ev::Release:
-                    input.KeyRelease(e.value);
-                    break;
-                case Ev::Char:
-                    input.TypedChar(e.value);
-                    break;
-                case Ev::Click:  // a left click on the song name box
-                    input.PointerMoved(100, 450);
-                    input.KeyPress(KeyCode::kLeftButton);
-                    input.KeyRelease(KeyCode::kLeftButton);
-                    break;
-            }
-        }
-    }
     std::u16string NoteCells(int rows) {
         std::u16string cells;
         for (int row = 0; row < rows; ++row) cells.push_back(Cell(ColumnKind::Note, 1, row));
@@ -85,7 +60,7 @@ TEST_F(InputBursts, EveryKeyOfABurstIsHandledInOneUpdateInTheOrderTyped) {
         SCOPED_TRACE(c.what);
         RestartApp();
         EnterEditing();
-        Deliver(c.burst);
+        Deliver(input, c.burst);
         RunUpdate();
         EXPECT_EQ(NoteCells(6), c.notes);
         EXPECT_EQ(editor().cursorLine, c.cursorLine);
@@ -95,9 +70,11 @@ TEST_F(InputBursts, EveryKeyOfABurstIsHandledInOneUpdateInTheOrderTyped) {
 // The song name box takes the whole name typed at once, and Return after it ends the entry with the name
 // complete; Backspace in the same burst takes back the last character.
 TEST_F(InputBursts, ANameTypedAtOnceIsWhole) {
-    Deliver({{Ev::Click, 0}});
-    Deliver(Letters("hello-world") + Key(KeyCode::kBackspace, KeyCode::kBackspace) + Letters("d") +
-            Key(KeyCode::kEnter, KeyCode::kEnter));
+    Deliver(input, {{Ev::Move, 100, 450},
+                    {Ev::Press, KeyCode::kLeftButton},
+                    {Ev::Release, KeyCode::kLeftButton}});  // the name box
+    Deliver(input, Letters("hello-world") + Key(KeyCode::kBackspace, KeyCode::kBackspace) + Letters("d") +
+                       Key(KeyCode::kEnter, KeyCode::kEnter));
     RunUpdate();
     EXPECT_EQ(editor().songName, u"hello-world");
     EXPECT_FALSE(editor().songNameEntry);
@@ -111,7 +88,7 @@ TEST_F(InputBursts, RepeatedUndoInOneUpdateUndoesEachTime) {
     std::vector<Event> undos = {{Ev::Press, KeyCode::kControl}};
     for (int i = 0; i < 3; ++i) undos = undos + Key(KeyCode::kZ);
     undos.push_back({Ev::Release, KeyCode::kControl});
-    Deliver(undos);
+    Deliver(input, undos);
     RunUpdate();
     EXPECT_EQ(NoteCells(4), u"q...");
 }
@@ -119,7 +96,7 @@ TEST_F(InputBursts, RepeatedUndoInOneUpdateUndoesEachTime) {
 // The close button after a burst of notes: the notes are written first, then the close is asked about.
 TEST_F(InputBursts, ACloseAfterABurstComesAfterItsNotes) {
     EnterEditing();
-    Deliver(Letters("qw") + Key(KeyCode::kCloseKey));
+    Deliver(input, Letters("qw") + Key(KeyCode::kCloseKey));
     RunUpdate();
     EXPECT_EQ(NoteCells(2), u"qw");
 }

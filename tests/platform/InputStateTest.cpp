@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/InputState.h"
+#include "tests/fakes/ScriptedInput.h"
 
 class InputDevice : public ::testing::Test {
 protected:
@@ -178,30 +179,6 @@ std::vector<Slice> ReadSlices(InputState& input) {
         slices.push_back(slice);
     } while (input.NextSlice());
     return slices;
-}
-
-enum class Ev { Press, Release, Char, Move };
-struct Event {
-    Ev kind;
-    int value;
-};
-void Deliver(InputState& input, const std::vector<Event>& events) {
-    for (const Event& e : events) {
-        switch (e.kind) {
-            case Ev::Press:
-                input.KeyPress(e.value);
-                break;
-            case Ev::Release:
-                input.KeyRelease(e.value);
-                break;
-            case Ev::Char:
-                input.TypedChar(e.value);
-                break;
-            case Ev::Move:
-                input.PointerMoved(static_cast<float>(e.value), 0);
-                break;
-        }
-    }
 }
 
 // However much comes in before an Update (a stall, a burst of typing), every hit and every character is read
