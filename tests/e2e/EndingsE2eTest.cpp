@@ -58,6 +58,17 @@ std::map<std::string, std::string> PlayingThrough(const PrivatePulseServer& puls
     return environment;
 }
 
+// Starts the program on the long song, playing through `pulse`, and waits for its window and its stream.
+::testing::AssertionResult StartPlayingLongSong(TrackerProcess& tracker, const PrivatePulseServer& pulse) {
+    WriteLongSong(tracker);
+    tracker.start(PlayingThrough(pulse), {"data/songs/long.dat"});
+    if (tracker.waitForWindow() == 0u) return ::testing::AssertionFailure() << "no window" << tracker.standardOutput();
+    if (!WaitUntil([&] { return pulse.Streams() >= 1; }, 10, 0.1)) {
+        return ::testing::AssertionFailure() << "the program plays no stream";
+    }
+    return ::testing::AssertionSuccess();
+}
+
 // Space, 'q' over the first note (the name shows "*"), and the cursor one line down: an unsaved edit.
 ::testing::AssertionResult EditFirstNote(TrackerProcess& tracker) {
     if (!tracker.key("space") || !Shows(tracker, "Editing...")) return ::testing::AssertionFailure() << "no Editing";
@@ -139,10 +150,7 @@ TEST(TrackerEndings, AHungSoundServerIsNoticedAndTheProgramStillEnds) {
     PrivatePulseServer pulse;
     if (!pulse.Ready()) GTEST_SKIP() << "no private PulseAudio server: " << pulse.Problem();
     TrackerProcess tracker;
-    WriteLongSong(tracker);
-    tracker.start(PlayingThrough(pulse), {"data/songs/long.dat"});
-    ASSERT_NE(tracker.waitForWindow(), 0u) << tracker.standardOutput();
-    ASSERT_TRUE(WaitUntil([&] { return pulse.Streams() >= 1; }, 10, 0.1)) << "the program plays no stream";
+    ASSERT_TRUE(StartPlayingLongSong(tracker, pulse));
     ASSERT_TRUE(EditFirstNote(tracker));
     ASSERT_TRUE(tracker.key("F1"));
     ASSERT_TRUE(Shows(tracker, "Playing..."));
@@ -165,10 +173,7 @@ TEST(TrackerSoundLoss, EditingGoesOnWhenTheSoundServerEnds) {
     PrivatePulseServer pulse;
     if (!pulse.Ready()) GTEST_SKIP() << "no private PulseAudio server: " << pulse.Problem();
     TrackerProcess tracker;
-    WriteLongSong(tracker);
-    tracker.start(PlayingThrough(pulse), {"data/songs/long.dat"});
-    ASSERT_NE(tracker.waitForWindow(), 0u) << tracker.standardOutput();
-    ASSERT_TRUE(WaitUntil([&] { return pulse.Streams() >= 1; }, 10, 0.1)) << "the program plays no stream";
+    ASSERT_TRUE(StartPlayingLongSong(tracker, pulse));
     ASSERT_TRUE(tracker.key("space"));
     ASSERT_TRUE(Shows(tracker, "Editing..."));
 
@@ -194,10 +199,7 @@ TEST(TrackerSoundLoss, TheSoundComesBackWhenTheServerDoes) {
         PrivatePulseServer pulse;
         if (!pulse.Ready()) GTEST_SKIP() << "no private PulseAudio server: " << pulse.Problem();
         TrackerProcess tracker;
-        WriteLongSong(tracker);
-        tracker.start(PlayingThrough(pulse), {"data/songs/long.dat"});
-        ASSERT_NE(tracker.waitForWindow(), 0u) << tracker.standardOutput();
-        ASSERT_TRUE(WaitUntil([&] { return pulse.Streams() >= 1; }, 10, 0.1)) << "the program plays no stream";
+        ASSERT_TRUE(StartPlayingLongSong(tracker, pulse));
         // The program opens its first output before its loop starts: the server is taken away only once the
         // loop runs, with the output started.
         ASSERT_TRUE(Shows(tracker, "File Loaded..."));
