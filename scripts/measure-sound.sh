@@ -8,7 +8,8 @@
 #   - timing: a song with one short note every 24 ticks played with F1, its onsets fitted with a straight
 #     line: the errors against that line, quiet and with two busy processes, and the underruns PulseAudio
 #     logged meanwhile;
-#   - CPU: the program's share of one core idle and while the timing song plays.
+#   - CPU: the program's share of one core idle and while the timing song plays, and the sound server's
+#     share over the same time (in brackets).
 # A benchmark run on request, not a test: it needs pulseaudio and pulseaudio-utils (parec, pactl) besides
 # Xvfb, xdotool and cc with the X11 and XTest headers.
 #
@@ -44,6 +45,7 @@ pulseaudio -D -n --exit-idle-time=-1 --log-level=4 --log-target="file:$work/puls
   --load="module-null-sink sink_name=measure rate=48000" --load=module-native-protocol-unix \
   --load=module-always-sink 2>/dev/null
 sleep 1
+server=$(cat "$XDG_RUNTIME_DIR/pulse/pid")
 export DISPLAY="$display"
 
 # The probe: "keys N" types N notes with XTest and reads the recording from standard input, printing the
@@ -192,10 +194,11 @@ mkdir -p "$songs"
 } >"$songs/timing.dat"
 
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-cpu_share() {  # PID SECONDS
-  local a b
-  a=$(cpu_ticks "$1"); sleep "$2"; b=$(cpu_ticks "$1")
-  awk -v a="$a" -v b="$b" -v s="$2" -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%.2f", 100 * (b - a) / hz / s }'
+cpu_share() {  # PID SECONDS: the program's share, then the sound server's over the same time in brackets
+  local a b c d
+  a=$(cpu_ticks "$1"); c=$(cpu_ticks "$server"); sleep "$2"; b=$(cpu_ticks "$1"); d=$(cpu_ticks "$server")
+  awk -v a="$a" -v b="$b" -v c="$c" -v d="$d" -v s="$2" -v hz="$(getconf CLK_TCK)" \
+    'BEGIN { printf "%.2f (server %.2f)", 100 * (b - a) / hz / s, 100 * (d - c) / hz / s }'
 }
 start_tracker() {  # [song]
   # A data folder of its own each time: the notes typed before would otherwise be offered for recovery.
